@@ -1,0 +1,120 @@
+// The platform layer: the services the launcher and the section modules need from the
+// system, in one shared library so that a process holds one copy of its state.
+#pragma once
+
+#include "zp_export.h"
+#include "zp_window.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QApplication;
+class QWidget;
+
+namespace zp {
+
+// ---- Section libraries -------------------------------------------------------------
+
+// "Vt_Ring" -> "Vt_Ring.so" (".dll" on Windows).
+ZP_API QString sectionLibraryFileName(const QString &moduleName);
+
+// Loads the library `fileName` (a bare file name such as "Vt_Ring.so") from the folder
+// of the running program only; never from the current folder or a search path.
+// Returns null when it cannot be loaded.
+ZP_API void *loadSectionLibrary(const QString &fileName);
+// The exported symbol, or null.
+ZP_API void *resolveSymbol(void *library, const char *name);
+// Unloads a library from loadSectionLibrary; null is ignored.
+ZP_API void unloadLibrary(void *library);
+
+// ---- Windows -----------------------------------------------------------------------
+
+// The top-level widget whose metaObject()->className() is className and whose title is
+// title, or null.
+ZP_API QWidget *findTopLevelWindow(const char *className, const QString &title);
+
+// ---- Message boxes -----------------------------------------------------------------
+
+// A modal box with `text`, `caption`, one OK button and no icon.
+ZP_API void messageBox(QWidget *owner, const QString &text, const QString &caption);
+// The warning confirmation: warning icon, the standard title "Warning", centred on the
+// screen, Yes (default) and No; Esc answers No. True for Yes.
+ZP_API bool confirmWarning(QWidget *owner, const QString &text);
+// How many boxes of this layer are open now (nested).
+ZP_API int openBoxes();
+
+// Test seam. While enabled, no box is shown: each box is recorded and answered at once
+// from the queue of answers (OK boxes need none; a confirmation with no queued answer
+// answers No). A hook may run "while the box is open", as a nested event loop would run
+// timers and clicks.
+struct RecordedBox {
+    QString text;
+    QString caption;
+    bool confirmation = false;
+};
+namespace seam {
+ZP_API void enable();
+ZP_API void disable();
+ZP_API void queueConfirmAnswer(bool yes);
+ZP_API void setWhileOpen(std::function<void(const RecordedBox &)> hook);
+ZP_API QList<RecordedBox> takeRecorded();
+} // namespace seam
+
+// ---- General error report ----------------------------------------------------------
+
+// Shows the message of a failure that left an event handler, in a box captioned with
+// the owner window's title. Never throws.
+ZP_API void reportError(QWidget *owner, const std::exception &error);
+ZP_API void reportUnknownError(QWidget *owner);
+
+// Runs an event handler so that no exception crosses the event loop.
+template <class F>
+void guarded(QWidget *owner, F &&handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        reportError(owner, error);
+    } catch (...) {
+        reportUnknownError(owner);
+    }
+}
+
+// ---- Dates -------------------------------------------------------------------------
+
+// Today's date as a short date text of at most 8 characters in the locale's order
+// ("dd.MM.yy" in a Russian locale).
+ZP_API QString todayShortDate();
+ZP_API QString shortDateText(const QDate &date);
+// For tests: the date todayShortDate() uses; nullopt returns to the real clock.
+ZP_API void setTodayOverride(std::optional<QDate> date);
+
+// ---- Code page 1251 ----------------------------------------------------------------
+
+// Bytes that code page 1251 leaves undefined become U+FFFD.
+ZP_API QString fromCp1251(QByteArrayView bytes);
+// Characters that code page 1251 cannot hold become '?'.
+ZP_API QByteArray toCp1251(QStringView text);
+
+// ---- Fonts -------------------------------------------------------------------------
+
+// Maps the window fonts of the layouts ("MS Sans Serif", "Courier New",
+// "Times New Roman") onto installed fonts with Cyrillic glyphs. Call once at start.
+ZP_API void setupFonts();
+
+// ---- Bitmap resources ---------------------------------------------------------------
+
+// The picture `name` among the Qt resources under `folder` (":/Vt_Ring"), matched
+// without regard to case and to the file's extension; an SVG is rendered at `size`.
+// A null image when there is none.
+ZP_API QImage loadBitmapResource(const QString &folder, const QString &name, QSize size);
+
+} // namespace zp
