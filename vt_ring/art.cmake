@@ -1,0 +1,1 @@
+# marker geometry, diagram drawings and the picture resources

@@ -1,0 +1,1 @@
+# pure logic: question bank, answer key, scoring, crank model, protocol file

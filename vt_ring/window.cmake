@@ -1,0 +1,1 @@
+# the module window and the entry points
