@@ -1,0 +1,9 @@
+// Shared between the platform layer's own sources; not installed for users of the layer.
+#pragma once
+
+namespace zp::detail {
+
+// Queues every completion message that was held back while a box was open.
+void releaseHeldMessages();
+
+} // namespace zp::detail

@@ -1,0 +1,136 @@
+#include "zplatform.h"
+
+#include <QLocale>
+
+#include <array>
+
+namespace {
+
+// Code page 1251, bytes 0x80..0xFF; the bytes below are ASCII. 0x98 is not assigned.
+constexpr char16_t Undefined = 0xFFFD;
+constexpr std::array<char16_t, 128> Cp1251High = {
+    // 0x80
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    // 0x90
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    Undefined, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    // 0xA0
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    // 0xB0
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    // 0xC0: А..Я, 0xE0: а..я
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+};
+
+char cp1251ByteOf(char16_t unit)
+{
+    if (unit < 0x80)
+        return static_cast<char>(unit);
+    for (std::size_t i = 0; i < Cp1251High.size(); ++i) {
+        if (Cp1251High[i] == unit && unit != Undefined)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+std::optional<QDate> &todayOverride()
+{
+    static std::optional<QDate> date;
+    return date;
+}
+
+// The locale's short date reduced to two-digit day, month and year in the locale's
+// order, so that it fits the 8 characters a protocol record keeps.
+QString shortDateFormat()
+{
+    const QString localeFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    QString order;
+    QString separator;
+    qsizetype firstFieldEnd = -1;
+    for (qsizetype i = 0; i < localeFormat.size();) {
+        const QChar c = localeFormat.at(i);
+        if (c != u'd' && c != u'M' && c != u'y') {
+            ++i;
+            continue;
+        }
+        const qsizetype begin = i;
+        while (i < localeFormat.size() && localeFormat.at(i) == c)
+            ++i;
+        if (order.contains(c))
+            continue;
+        if (order.size() == 1)
+            separator = localeFormat.mid(firstFieldEnd, begin - firstFieldEnd);
+        order.append(c);
+        firstFieldEnd = i;
+    }
+    if (order.size() != 3)
+        order = QStringLiteral("dMy");
+    if (separator.size() != 1 || !separator.at(0).isPunct())
+        separator = QStringLiteral(".");
+    QString format;
+    for (const QChar field : order) {
+        if (!format.isEmpty())
+            format += separator;
+        format += QString(2, field);
+    }
+    return format;
+}
+
+} // namespace
+
+namespace zp {
+
+QString fromCp1251(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        *out++ = code < 0x80 ? QChar(code) : QChar(Cp1251High[code - 0x80]);
+    }
+    return text;
+}
+
+QByteArray toCp1251(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text.at(i);
+        // A character outside the basic plane is one character, so one '?'.
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            bytes.append('?');
+            ++i;
+            continue;
+        }
+        bytes.append(cp1251ByteOf(unit.unicode()));
+    }
+    return bytes;
+}
+
+QString shortDateText(const QDate &date)
+{
+    return date.toString(shortDateFormat());
+}
+
+QString todayShortDate()
+{
+    return shortDateText(todayOverride().value_or(QDate::currentDate()));
+}
+
+void setTodayOverride(std::optional<QDate> date)
+{
+    todayOverride() = date;
+}
+
+} // namespace zp
