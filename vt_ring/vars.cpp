@@ -1,0 +1,19 @@
+#include "vars.h"
+
+namespace vt {
+
+Vars V;
+
+Prot_Rec &Staged(size_t n)
+{
+    if (n >= V.Prot_Recs.size())
+        V.Prot_Recs.resize(n + 1);
+    return V.Prot_Recs[n];
+}
+
+bool Training()
+{
+    return V.Pup != nullptr && V.Pup->Regim != 0;
+}
+
+} // namespace vt
