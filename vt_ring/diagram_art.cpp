@@ -1,0 +1,318 @@
+#include "diagram_art.h"
+
+#include "marker_geometry.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace vt {
+
+namespace {
+
+constexpr double Dot_Radius = 3.0;
+constexpr double Axis_Overhang = 16.0;
+constexpr double Arrow_Length = 7.0;
+constexpr double Arrow_Half_Width = 2.5;
+
+double Radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// Angles run clockwise from the top of the diagram (ВМТ), as a crank angle does.
+QPointF Polar(QPointF centre, double radius, double degrees)
+{
+    const double a = Radians(degrees);
+    return {centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a)};
+}
+
+double Angle_Of(QPointF centre, QPointF p)
+{
+    const double a = std::atan2(p.x() - centre.x(), centre.y() - p.y()) * 180.0 / std::numbers::pi;
+    return a < 0 ? a + 360.0 : a;
+}
+
+double Distance(QPointF a, QPointF b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// The circle that fits a set of points best (least squares, algebraic form).
+struct Circle {
+    QPointF centre;
+    double radius;
+};
+
+Circle Fit_Circle(const std::vector<QPointF> &points)
+{
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0, sz = 0;
+    const double n = static_cast<double>(points.size());
+    for (const QPointF &p : points) {
+        const double z = p.x() * p.x() + p.y() * p.y();
+        sx += p.x();
+        sy += p.y();
+        sxx += p.x() * p.x();
+        syy += p.y() * p.y();
+        sxy += p.x() * p.y();
+        sxz += p.x() * z;
+        syz += p.y() * z;
+        sz += z;
+    }
+    // Solve for x^2 + y^2 + D x + E y + F = 0 by the normal equations (Cramer's rule).
+    const double a11 = sxx, a12 = sxy, a13 = sx, b1 = -sxz;
+    const double a21 = sxy, a22 = syy, a23 = sy, b2 = -syz;
+    const double a31 = sx, a32 = sy, a33 = n, b3 = -sz;
+    const double det = a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) +
+                       a13 * (a21 * a32 - a22 * a31);
+    const double d = (b1 * (a22 * a33 - a23 * a32) - a12 * (b2 * a33 - a23 * b3) +
+                      a13 * (b2 * a32 - a22 * b3)) / det;
+    const double e = (a11 * (b2 * a33 - a23 * b3) - b1 * (a21 * a33 - a23 * a31) +
+                      a13 * (a21 * b3 - b2 * a31)) / det;
+    const double f = (a11 * (a22 * b3 - b2 * a32) - a12 * (a21 * b3 - b2 * a31) +
+                      b1 * (a21 * a32 - a22 * a31)) / det;
+    const QPointF centre(-d / 2, -e / 2);
+    return {centre, std::sqrt(centre.x() * centre.x() + centre.y() * centre.y() - f)};
+}
+
+std::vector<QPointF> Centres(int diag, int first, int last)
+{
+    std::vector<QPointF> points;
+    for (int k = first; k <= last; ++k)
+        points.push_back(Marker_Centre(diag, k));
+    return points;
+}
+
+// A ring through the given dots, in order, as a smooth curve: between two neighbouring
+// dots the radius changes evenly with the angle, so the line passes through the centre
+// of every dot although the dots stray a pixel or two from a perfect circle. The angle
+// only grows along the list (a spiral goes round more than once).
+QPainterPath Ring_Path(QPointF centre, const std::vector<QPointF> &dots, bool closed)
+{
+    std::vector<QPointF> polar; // (angle, radius), angle unwrapped
+    for (const QPointF &p : dots) {
+        double a = Angle_Of(centre, p);
+        while (!polar.empty() && a < polar.back().x())
+            a += 360.0;
+        polar.emplace_back(a, Distance(centre, p));
+    }
+    if (closed) {
+        QPointF first = polar.front();
+        while (first.x() <= polar.back().x())
+            first.rx() += 360.0;
+        polar.push_back(first);
+    }
+    QPainterPath path;
+    path.moveTo(Polar(centre, polar.front().y(), polar.front().x()));
+    for (std::size_t i = 1; i < polar.size(); ++i) {
+        const QPointF from = polar[i - 1];
+        const QPointF to = polar[i];
+        const int steps = std::max(1, static_cast<int>(std::ceil(to.x() - from.x())));
+        for (int s = 1; s <= steps; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            path.lineTo(Polar(centre, from.y() + (to.y() - from.y()) * t,
+                              from.x() + (to.x() - from.x()) * t));
+        }
+    }
+    return path;
+}
+
+QFont Label_Font(double pixels, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(pixels));
+    font.setBold(bold);
+    return font;
+}
+
+// A text centred on a point.
+void Draw_Centred(QPainter &p, QPointF at, const QString &text, const QFont &font)
+{
+    p.setFont(font);
+    const QFontMetricsF fm(font);
+    const double w = fm.horizontalAdvance(text);
+    p.drawText(QPointF(at.x() - w / 2, at.y() + (fm.ascent() - fm.descent()) / 2), text);
+}
+
+// "φ" with its index written smaller and lowered, centred on a point.
+void Draw_Phi(QPainter &p, QPointF at, const QString &index)
+{
+    const QFont big = Label_Font(15);
+    const QFont small = Label_Font(11);
+    const QFontMetricsF fb(big);
+    const QFontMetricsF fs(small);
+    const QString phi = QStringLiteral("φ");
+    const double w = fb.horizontalAdvance(phi) + fs.horizontalAdvance(index);
+    const double left = at.x() - w / 2;
+    const double base = at.y() + (fb.ascent() - fb.descent()) / 2;
+    p.setFont(big);
+    p.drawText(QPointF(left, base), phi);
+    p.setFont(small);
+    p.drawText(QPointF(left + fb.horizontalAdvance(phi), base + 4), index);
+}
+
+void Draw_Arrow_Head(QPainter &p, QPointF tip, QPointF direction)
+{
+    const double len = std::hypot(direction.x(), direction.y());
+    const QPointF u(direction.x() / len, direction.y() / len);
+    const QPointF n(-u.y(), u.x());
+    const QPointF back = tip - u * Arrow_Length;
+    const QPolygonF head{tip, back + n * Arrow_Half_Width, back - n * Arrow_Half_Width};
+    p.save();
+    p.setBrush(Qt::black);
+    p.drawPolygon(head);
+    p.restore();
+}
+
+// An angle marked by an arc between two directions, with an arrow head at each end.
+void Draw_Angle_Arc(QPainter &p, QPointF centre, double radius, double from, double to)
+{
+    const double lo = std::min(from, to);
+    const double hi = std::max(from, to);
+    QPainterPath arc;
+    const int steps = std::max(2, static_cast<int>(std::ceil(hi - lo)) * 2);
+    arc.moveTo(Polar(centre, radius, lo));
+    for (int s = 1; s <= steps; ++s)
+        arc.lineTo(Polar(centre, radius, lo + (hi - lo) * s / steps));
+    p.drawPath(arc);
+    // The tangent of a clockwise angle: turning the radius a quarter turn.
+    const auto tangent = [](double degrees) {
+        const double a = Radians(degrees);
+        return QPointF(std::cos(a), std::sin(a));
+    };
+    Draw_Arrow_Head(p, Polar(centre, radius, hi), tangent(hi));
+    Draw_Arrow_Head(p, Polar(centre, radius, lo), -tangent(lo));
+}
+
+// One marked timing angle: the line from the centre to marker `marker`, the arc from the
+// axis (the top at 0 or 360 degrees, the bottom at 180) and the label.
+struct Phase {
+    int marker;
+    double axis;       // 0 or 360 (top), 180 (bottom)
+    double arc_radius; // where the arc is drawn
+    const char *index; // the index of φ
+    double label_radius;
+    double label_shift; // degrees the label is moved along the arc from its middle
+};
+
+void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
+{
+    const QPointF end = Marker_Centre(diag, phase.marker);
+    p.drawLine(centre, end);
+    double angle = Angle_Of(centre, end);
+    if (phase.axis >= 360.0 && angle < 180.0)
+        angle += 360.0;
+    Draw_Angle_Arc(p, centre, phase.arc_radius, phase.axis, angle);
+    const double middle = (phase.axis + angle) / 2 + phase.label_shift;
+    Draw_Phi(p, Polar(centre, phase.label_radius, middle), QString::fromUtf8(phase.index));
+}
+
+void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_radius,
+               double side_radius)
+{
+    p.drawLine(Polar(centre, top_radius + Axis_Overhang, 0),
+               Polar(centre, bottom_radius + Axis_Overhang, 180));
+    p.drawLine(Polar(centre, side_radius + Axis_Overhang, 270),
+               Polar(centre, side_radius + Axis_Overhang, 90));
+    const QFont font = Label_Font(14, true);
+    Draw_Centred(p, Polar(centre, top_radius + Axis_Overhang + 10, 0), QStringLiteral("ВМТ"), font);
+    Draw_Centred(p, Polar(centre, bottom_radius + Axis_Overhang + 10, 180), QStringLiteral("НМТ"),
+                 font);
+}
+
+void Draw_Dots(QPainter &p, int diag)
+{
+    p.save();
+    p.setBrush(Qt::black);
+    for (int k = 1; k <= Marker_Count(diag); ++k)
+        p.drawEllipse(Marker_Centre(diag, k), Dot_Radius, Dot_Radius);
+    p.restore();
+}
+
+// Diagrams 1 to 3: one turn of the crank on one circle.
+void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
+{
+    const std::vector<QPointF> dots = Centres(diag, 1, Marker_Count(diag));
+    const Circle circle = Fit_Circle(dots);
+    p.drawPath(Ring_Path(circle.centre, dots, true));
+    Draw_Axes(p, circle.centre, Distance(circle.centre, dots.front()), circle.radius,
+              circle.radius);
+    for (const Phase &phase : phases)
+        Draw_Phase(p, diag, circle.centre, phase);
+    Draw_Dots(p, diag);
+}
+
+// Diagram 4: the two turns of a 4-stroke cycle as one spiral; the outer ring is the first
+// turn, the inner ring the second, and just left of the top each crosses into the other.
+void Draw_Spiral(QPainter &p, const std::vector<Phase> &phases)
+{
+    constexpr int diag = 4;
+    constexpr int last_outer = 33;
+    const Circle outer = Fit_Circle(Centres(diag, 1, last_outer));
+    p.drawPath(Ring_Path(outer.centre, Centres(diag, 1, Marker_Count(diag)), true));
+    Draw_Axes(p, outer.centre, Distance(outer.centre, Marker_Centre(diag, 1)), outer.radius,
+              outer.radius);
+    for (const Phase &phase : phases)
+        Draw_Phase(p, diag, outer.centre, phase);
+    Draw_Dots(p, diag);
+}
+
+} // namespace
+
+QImage Draw_Diagram(int diag)
+{
+    if (diag < 1 || diag > Diagram_Count)
+        return {};
+    QImage image(Diagram_Picture_Size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.setBrush(Qt::NoBrush);
+
+    switch (diag) {
+    case 1:
+        Draw_One_Ring(p, diag,
+                      {{31, 360, 120, "опт", 136, 0},
+                       {12, 180, 110, "вып.оп", 92, 0},
+                       {22, 180, 110, "вып.зап", 92, 0},
+                       {15, 180, 62, "вп.оп", 46, 0},
+                       {19, 180, 62, "вп.зап", 46, 0}});
+        break;
+    case 2:
+        Draw_One_Ring(p, diag,
+                      {{31, 360, 120, "опт", 136, 0},
+                       {12, 180, 110, "вып.оп", 92, 0},
+                       {15, 180, 62, "вп.оп", 46, 0},
+                       {18, 180, 130, "вып.зап", 112, 0},
+                       {19, 180, 80, "вп.зап", 64, 0}});
+        break;
+    case 3:
+        Draw_One_Ring(p, diag,
+                      {{33, 360, 125, "опт", 140, 0},
+                       {28, 360, 80, "вп.оп", 64, 0},
+                       {8, 0, 80, "вып.зап", 64, 0},
+                       {25, 180, 90, "вп.зап", 74, 0},
+                       {15, 180, 110, "вып.оп", 94, 0}});
+        break;
+    default:
+        Draw_Spiral(p, {{14, 180, 120, "вып.оп", 104, 0},
+                        {27, 360, 100, "вп.оп", 84, 0},
+                        {40, 0, 70, "вып.зап", 54, 0},
+                        {57, 180, 80, "вп.зап", 64, 0},
+                        {64, 360, 125, "опт", 110, 0}});
+        break;
+    }
+    return image;
+}
+
+} // namespace vt

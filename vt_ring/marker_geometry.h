@@ -1,0 +1,37 @@
+// Where the clickable markers of the four valve-timing diagrams lie, and where each
+// diagram's picture sits in its panel. The window places its markers from this table and
+// the diagram drawings put a dot under every marker from the same table, so the two can
+// never drift apart; the answer key names markers by number, so the places are fixed.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace vt {
+
+constexpr int Diagram_Count = 4;
+constexpr QSize Diagram_Picture_Size{468, 410};
+
+// Markers of diagram `diag` (1..4): 32, 32, 34, 65; 0 for any other number.
+int Marker_Count(int diag);
+
+// Left and top of marker k (1-based) within its diagram panel; a null point when
+// diag or k is out of range.
+QPoint Marker_Pos(int diag, int k);
+
+// The control name of marker k: "i2_1_k", "i2_2_k", "i4_1_k", "i4_2_k" (from 49 on
+// "I4_2_k"); empty when out of range.
+QString Marker_Name(int diag, int k);
+
+// Left and top of the diagram picture within its panel; a null point out of range.
+QPoint Diagram_Picture_Pos(int diag);
+
+// The control name of the diagram picture: "Kr_2_1i", "Kr_2_2i", "Kr_4_1i", "Kr_4_2i".
+QString Diagram_Picture_Name(int diag);
+
+// The centre of marker k in the coordinates of the diagram picture; a null point out
+// of range.
+QPointF Marker_Centre(int diag, int k);
+
+} // namespace vt
