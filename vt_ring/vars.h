@@ -16,9 +16,9 @@
 #include <random>
 #include <vector>
 
-namespace vt {
-
 class TVt_Ring_f;
+
+namespace vt {
 
 // Entries 0..200 of the staging table always exist; a training run longer than 200
 // questions grows it, so that every question of the run has its entry.

@@ -23,7 +23,7 @@
 
 #include <chrono>
 
-namespace vt {
+using namespace vt;
 
 namespace {
 
@@ -854,5 +854,3 @@ void TVt_Ring_f::closeEvent(QCloseEvent *event)
     // so that the run is left only through "Выход" or the time limit.
     event->ignore();
 }
-
-} // namespace vt

@@ -18,8 +18,7 @@ class QTimer;
 
 struct TPup_Data;
 
-namespace vt {
-
+// The class keeps its name outside any namespace: it is the window's class name.
 class TVt_Ring_f : public QWidget {
     Q_OBJECT
 public:
@@ -45,26 +44,26 @@ public:
     QPushButton *But_Exit, *But_Scheme_Sel;
 
     QFrame *Kr_2_1, *Kr_2_2, *Kr_4_1, *Kr_4_2;
-    TImage *Kr_2_1i, *Kr_2_2i, *Kr_4_1i, *Kr_4_2i;
+    vt::TImage *Kr_2_1i, *Kr_2_2i, *Kr_4_1i, *Kr_4_2i;
 
     QFrame *Sch_2_1, *Sch_2_2, *Sch_4_1, *Sch_4_2;
-    TImage *Sch_2_1i, *Sch_2_2i, *Sch_4_1i, *Sch_4_2i;
-    TImage *KrCyl1, *KrCyl2, *KrCyl3;
-    TImage *Piston1, *Piston2, *Piston3, *Piston4;
-    TImage *Fuel1, *Fuel2, *Fuel3, *Fuel4;
+    vt::TImage *Sch_2_1i, *Sch_2_2i, *Sch_4_1i, *Sch_4_2i;
+    vt::TImage *KrCyl1, *KrCyl2, *KrCyl3;
+    vt::TImage *Piston1, *Piston2, *Piston3, *Piston4;
+    vt::TImage *Fuel1, *Fuel2, *Fuel3, *Fuel4;
     QPushButton *SpinBtn1, *SpinBtn2, *SpinBtn3, *SpinBtn4;
 
     QTimer *Timer1;
 
     // Diag_Markers[d][k]: marker k of diagram d; entries past a diagram's count are null.
-    std::array<std::array<TImage *, 66>, 5> Diag_Markers{};
+    std::array<std::array<vt::TImage *, 66>, 5> Diag_Markers{};
 
     // Handlers.
     void Timer1Timer();
     void But_ExitClick();
-    void i4_2_1MouseMove(TImage *sender);
+    void i4_2_1MouseMove(vt::TImage *sender);
     void Kr_4_2iMouseMove();
-    void i4_2_1Click(TImage *sender);
+    void i4_2_1Click(vt::TImage *sender);
     void But_Back_StepClick();
     void But_Diag_SelClick();
     void But_Scheme_SelClick();
@@ -98,18 +97,16 @@ private:
     void Build_Controls();
     void FormCreate();
     void FormClose();
-    void Put_Bitmap(TImage *image, const char *name);
+    void Put_Bitmap(vt::TImage *image, const char *name);
     void Spin(uint8_t scheme);
     void Show_Only_Diagram(uint8_t d);
     void Show_Only_Scheme(uint8_t s);
     void Set_Mode_Display(bool training);
     void Add_Line(const QString &line);
     int Shown_Marker_Count() const;
-    TImage *Head_Image(int s) const;
-    TImage *Piston_Image(int s) const;
-    TImage *Fuel_Image(int s) const;
+    vt::TImage *Head_Image(int s) const;
+    vt::TImage *Piston_Image(int s) const;
+    vt::TImage *Fuel_Image(int s) const;
     QPushButton *Spin_Button(int s) const;
     void Connect_Handler(QPushButton *button, void (TVt_Ring_f::*handler)());
 };
-
-} // namespace vt

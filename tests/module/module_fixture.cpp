@@ -1,0 +1,127 @@
+#include "module_fixture.h"
+
+#include "crank_model.h"
+#include "question_bank.h"
+
+TSel_Var::TSel_Var()
+{
+    setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+}
+
+bool TSel_Var::event(QEvent *e)
+{
+    if (e->type() == ZARENT_COMPLETION_EVENT) {
+        ++Completions;
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Module_Test::SetUp()
+{
+    ASSERT_TRUE(Work.isValid());
+    Old_Dir = QDir::currentPath();
+    QDir::setCurrent(Work.path());
+    vt::V = vt::Vars{};
+    zp::seam::enable();
+    zp::seam::takeRecorded();
+    zp::setTodayOverride(QDate(2026, 12, 17));
+    Launcher = new TSel_Var;
+}
+
+void Module_Test::TearDown()
+{
+    delete vt::V.Vt_Ring_f.data();
+    vt::V = vt::Vars{};
+    delete Launcher;
+    zp::seam::setWhileOpen({});
+    zp::seam::takeRecorded();
+    zp::seam::disable();
+    zp::setTodayOverride(std::nullopt);
+    QDir::setCurrent(Old_Dir);
+}
+
+void Module_Test::Start(unsigned char regim, const QString &name)
+{
+    Name_Bytes = zp::toCp1251(name);
+    Group_Bytes = zp::toCp1251(u"Группа 7 ");
+    Date_Bytes = zp::toCp1251(zp::todayShortDate());
+    Record = TPup_Data{Name_Bytes.constData(), Group_Bytes.constData(), Date_Bytes.constData(), regim};
+    ASSERT_EQ(vt::Create_Module(Launcher), 1);
+    ASSERT_EQ(vt::Show_Module(&Record), 1);
+}
+
+void Module_Test::Click(QWidget *w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+}
+
+void Module_Test::Put(unsigned id)
+{
+    // Questions are put the way the run puts them: the training order reaches id next.
+    vt::V.Que_Id = static_cast<uint8_t>(id == 1 ? 100 : id - 1);
+    F()->Clear_Markers();
+    F()->Next_Question();
+    ASSERT_EQ(vt::V.Que_Id, id);
+}
+
+void Module_Test::Show(uint8_t d, uint8_t s)
+{
+    for (int i = 0; i < 4 && vt::V.Diag_Num != d; ++i)
+        Click(F()->But_Diag_Sel);
+    for (int i = 0; i < 4 && vt::V.Sch_Num != s; ++i)
+        Click(F()->But_Scheme_Sel);
+    ASSERT_EQ(vt::V.Diag_Num, d);
+    ASSERT_EQ(vt::V.Sch_Num, s);
+}
+
+void Module_Test::Answer(bool right)
+{
+    const unsigned id = vt::V.Que_Id;
+    const vt::Que_Kind kind = vt::Kind_Of(id);
+    if (kind == vt::Que_Kind::Choice) {
+        // Find a scheme and crank position the key accepts, turning the crank as a student.
+        for (uint8_t s = 1; s <= 4; ++s) {
+            vt::Expected exp;
+            vt::Apply_Answer_Key(id, vt::V.Diag_Num, s, exp);
+            if (exp.Exp_Sch != s)
+                continue;
+            Show(vt::V.Diag_Num, s);
+            QPushButton *spin = s == 1 ? F()->SpinBtn3 : s == 2 ? F()->SpinBtn4 : s == 3 ? F()->SpinBtn1 : F()->SpinBtn2;
+            for (int turns = 0; turns <= vt::Last_Position(s) + 1; ++turns) {
+                if ((exp.Exp_Cranks[vt::V.Crank_Pos] == 1) == right)
+                    break;
+                Click(spin);
+            }
+            ASSERT_EQ(exp.Exp_Cranks[vt::V.Crank_Pos] == 1, right);
+            break;
+        }
+    } else {
+        // A diagram the key accepts for the question, and its marker set.
+        for (uint8_t d = 1; d <= 4; ++d) {
+            vt::Expected exp;
+            if (kind == vt::Que_Kind::Point)
+                exp.Exp_Sch = vt::V.Exp.Exp_Sch;
+            vt::Apply_Answer_Key(id, d, vt::V.Sch_Num, exp);
+            if (exp.Exp_Diag != d)
+                continue;
+            Show(d, exp.Exp_Sch);
+            int first = 0;
+            for (int k = 1; k <= vt::Marker_Count(d); ++k) {
+                if (exp.Exp_Marks[k] == 1 && first == 0)
+                    first = k;
+                if (kind == vt::Que_Kind::Arc && exp.Exp_Marks[k] == 1 && (right || k != first))
+                    Click(Marker(d, k));
+            }
+            if (kind == vt::Que_Kind::Point) {
+                int wrong_k = 1;
+                while (exp.Exp_Marks[wrong_k] == 1)
+                    ++wrong_k;
+                Click(Marker(d, right ? first : wrong_k));
+            }
+            break;
+        }
+    }
+    Click(F()->But_Answer);
+}

@@ -1,0 +1,59 @@
+// A module run inside the test process: a stand-in launcher window that counts completion
+// messages, the student's record, a fresh working folder, and the message-box seam.
+#pragma once
+
+#include "answer_key.h"
+#include "marker_geometry.h"
+#include "module_run.h"
+#include "vars.h"
+#include "vt_ring_form.h"
+#include "zarent_contract.h"
+#include "zplatform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+class TSel_Var : public QWidget {
+    Q_OBJECT
+public:
+    TSel_Var();
+    int Completions = 0;
+
+protected:
+    bool event(QEvent *e) override;
+};
+
+class Module_Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates and starts a run; regim 1 training, 0 testing.
+    void Start(unsigned char regim, const QString &name = QStringLiteral("Петров Пётр Петрович"));
+    TVt_Ring_f *F() const { return vt::V.Vt_Ring_f; }
+    vt::TImage *Marker(int d, int k) const { return F()->Diag_Markers[d][k]; }
+    static void Click(QWidget *w);
+    // Puts question `id` as the run's next question.
+    void Put(unsigned id);
+    // Steps the diagram and scheme buttons until d and s are shown.
+    void Show(uint8_t d, uint8_t s);
+    // Answers the question on the screen right (or wrong) by clicking as a student would.
+    void Answer(bool right);
+    QString Prot_Path() const { return vt::V.Prot_Name; }
+    void Process() { QCoreApplication::sendPostedEvents(); QCoreApplication::processEvents(); }
+
+    QTemporaryDir Work;
+    QString Old_Dir;
+    TSel_Var *Launcher = nullptr;
+    TPup_Data Record{};
+    QByteArray Name_Bytes, Group_Bytes, Date_Bytes;
+};
