@@ -1,0 +1,360 @@
+#include "sel_var_u.h"
+
+#include "group_file.h"
+#include "section_label.h"
+#include "vars.h"
+#include "zplatform.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <array>
+
+namespace {
+
+const QString App_Caption = QStringLiteral("ЗАРЕНТ - система контроля знаний по разделам курса");
+const QString Testing_Text = QStringLiteral("Тестирование");
+
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QColor Blue(0, 0, 255);
+const QColor Maroon(128, 0, 0);
+
+constexpr int Item_Height = 13;
+
+// Rows of the choice lists are 13 pixels high, as the lists' sizes are measured in them.
+class TItem_Height_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), Item_Height};
+    }
+};
+
+QFont Font(const QString &family, int pixels, bool bold = false, bool italic = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    // Whole-pixel glyph advances, as on the screens the layout was measured on: the
+    // labels' widths hold their captions exactly then.
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+void Set_Color(QWidget *widget, const QColor &color)
+{
+    QPalette colors = widget->palette();
+    colors.setColor(QPalette::WindowText, color);
+    widget->setPalette(colors);
+}
+
+QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const QString &caption,
+                    const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    Set_Color(label, color);
+    return label;
+}
+
+} // namespace
+
+TSel_Var::TSel_Var(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Sel_Var"));
+    setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+    // The outer size is 780 x 596 where the window has no frame of its own; a window
+    // manager adds its frame around this.
+    setGeometry(13, 1, 780, 596);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, colors.color(QPalette::Button));
+    setPalette(colors);
+    setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+    setMouseTracking(true);
+
+    Label1 = Title_Label(this, "Label1", {72, 16, 221, 33}, QStringLiteral("ЗАРЕНТ"),
+                         Font(QStringLiteral("Courier New"), 29, true, true), Blue);
+    Label4 = Title_Label(this, "Label4", {56, 136, 588, 27},
+                         QStringLiteral("Система контроля знаний по разделам курса:"),
+                         Font(QStringLiteral("Courier New"), 24, true), Maroon);
+
+    L_Vt_Ring = Section_Label(176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
+                              &TSel_Var::L_Vt_RingClick);
+    L_Vt_Ring->setObjectName(QStringLiteral("L_Vt_Ring"));
+    L_Ind_Diag = Section_Label(208, 676, QStringLiteral("2. Индикаторные диаграммы рабочих процессов дизелей."),
+                               &TSel_Var::L_Ind_DiagClick);
+    L_Ind_Diag->setObjectName(QStringLiteral("L_Ind_Diag"));
+    L_TA = Section_Label(240, 403, QStringLiteral("3. Топливо и продукты сгорания."), &TSel_Var::L_TAClick);
+    L_TA->setObjectName(QStringLiteral("L_TA"));
+    L_Tb = Section_Label(272, 650, QStringLiteral("4. Тепловой баланс двигателя внутреннего сгорания."),
+                         &TSel_Var::L_TbClick);
+    L_Tb->setObjectName(QStringLiteral("L_Tb"));
+
+    L_GroupList = List_Label(28, 154, QStringLiteral("Выберите Вашу группу:"));
+    L_GroupList->setObjectName(QStringLiteral("L_GroupList"));
+    GroupList = Choice_List(32, 121, 65, &TSel_Var::GroupListClick);
+    GroupList->setObjectName(QStringLiteral("GroupList"));
+    GroupList->addItems({QStringLiteral("Группа 1"), QStringLiteral("Группа 2"), QStringLiteral("Группа 3"),
+                         QStringLiteral("Группа 4"), QStringLiteral("Группа 5"), QStringLiteral("Группа 6"),
+                         QStringLiteral("Группа 7 "), QStringLiteral("Группа 8"), QStringLiteral("Группа 9"),
+                         QStringLiteral("Группа 10")});
+
+    L_NameList = List_Label(300, 148, QStringLiteral("Выберите Ваше Ф.И.О.:"));
+    L_NameList->setObjectName(QStringLiteral("L_NameList"));
+    NameList = Choice_List(304, 137, 137, &TSel_Var::NameListClick);
+    NameList->setObjectName(QStringLiteral("NameList"));
+    NameList->addItem(QStringLiteral("NoName"));
+
+    L_ModeList = List_Label(580, 164, QStringLiteral("Выберите режим работы:"));
+    L_ModeList->setObjectName(QStringLiteral("L_ModeList"));
+    ModeList = Choice_List(616, 89, 33, &TSel_Var::ModeListClick);
+    ModeList->setObjectName(QStringLiteral("ModeList"));
+    ModeList->addItems({QStringLiteral("Тренировка"), Testing_Text});
+
+    But_FIO_Ok = new QPushButton(QStringLiteral("Начать работу"), this);
+    But_FIO_Ok->setObjectName(QStringLiteral("But_FIO_Ok"));
+    But_FIO_Ok->setGeometry(618, 477, 86, 36);
+    But_FIO_Ok->setAttribute(Qt::WA_NoMousePropagation);
+    But_FIO_Ok->hide();
+    connect(But_FIO_Ok, &QPushButton::clicked, this, [this] { zp::guarded(this, [this] { But_FIO_OkClick(); }); });
+
+    setTabOrder(But_FIO_Ok, GroupList);
+    setTabOrder(GroupList, NameList);
+    setTabOrder(NameList, ModeList);
+}
+
+TSection_Label *TSel_Var::Section_Label(int top, int width, const QString &caption, void (TSel_Var::*click)())
+{
+    auto *label = new TSection_Label(caption, this);
+    label->setGeometry(16, top, width, 23);
+    label->setFont(Font(QStringLiteral("Courier New"), 21));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->Set_Font_Color(Black);
+    connect(label, &TSection_Label::Mouse_Moved, this,
+            [this, label] { zp::guarded(this, [this, label] { L_Vt_RingMouseMove(label); }); });
+    connect(label, &TSection_Label::Clicked, this, [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
+    return label;
+}
+
+QLabel *TSel_Var::List_Label(int left, int width, const QString &caption)
+{
+    QLabel *label = Title_Label(this, "", {left, 400, width, 16}, caption,
+                                Font(QStringLiteral("MS Sans Serif"), 13), Red);
+    label->hide();
+    return label;
+}
+
+QListWidget *TSel_Var::Choice_List(int left, int width, int height, void (TSel_Var::*click)())
+{
+    auto *list = new QListWidget(this);
+    list->setGeometry(left, 424, width, height);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TItem_Height_Delegate(list));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setAttribute(Qt::WA_NoMousePropagation);
+    list->hide();
+    // Every change of the selection, by mouse or keyboard, is a click on the list.
+    connect(list, &QListWidget::itemSelectionChanged, this,
+            [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
+    return list;
+}
+
+void TSel_Var::L_Vt_RingMouseMove(TSection_Label *Sender)
+{
+    Sender->Set_Font_Color(Red);
+}
+
+void TSel_Var::FormMouseMove()
+{
+    for (TSection_Label *label : {L_Vt_Ring, L_Ind_Diag, L_TA, L_Tb}) {
+        if (label->Font_Color() == Red)
+            label->Set_Font_Color(label->Tag == 0 ? Black : Green);
+    }
+}
+
+void TSel_Var::Select_Section(TSection_Label *Sender)
+{
+    if (Sender->Tag == 0) {
+        Sender->Tag = 1;
+        for (TSection_Label *label : {L_Vt_Ring, L_Ind_Diag, L_TA, L_Tb}) {
+            if (label != Sender) {
+                label->Set_Font_Color(Black);
+                label->Tag = 0;
+            }
+        }
+    }
+    L_GroupList->show();
+    GroupList->show();
+    for (QWidget *later : std::initializer_list<QWidget *>{L_NameList, NameList, L_ModeList, ModeList, But_FIO_Ok})
+        later->hide();
+}
+
+void TSel_Var::L_Vt_RingClick()
+{
+    Select_Section(L_Vt_Ring);
+}
+
+void TSel_Var::L_Ind_DiagClick()
+{
+    Select_Section(L_Ind_Diag);
+}
+
+void TSel_Var::L_TAClick()
+{
+    Select_Section(L_TA);
+}
+
+void TSel_Var::L_TbClick()
+{
+    Select_Section(L_Tb);
+}
+
+void TSel_Var::GroupListClick()
+{
+    bool read = false;
+    for (int i = 0; i < GroupList->count(); ++i) {
+        const QListWidgetItem *item = GroupList->item(i);
+        if (!item->isSelected())
+            continue;
+        Vars::Set_Group(item->text());
+        const std::optional<QStringList> names = Read_Group_List(item->text());
+        if (!names) {
+            zp::messageBox(this, QStringLiteral("Не найден список группы. Ответы будут записаны в файл REPORT\\NONAME.DOC"),
+                           App_Caption);
+            L_ModeList->show();
+            ModeList->show();
+            Vars::Set_Name(QStringLiteral("NoName"));
+            return;
+        }
+        // Refilling the list is no pick of a name: the earlier pick stays until one is made.
+        const QSignalBlocker quiet(NameList);
+        NameList->clear();
+        NameList->addItems(*names);
+        read = true;
+    }
+    if (read) {
+        L_NameList->show();
+        NameList->show();
+    }
+}
+
+void TSel_Var::NameListClick()
+{
+    for (int i = 0; i < NameList->count(); ++i) {
+        const QListWidgetItem *item = NameList->item(i);
+        if (item->isSelected()) {
+            Vars::Set_Name(item->text());
+            break;
+        }
+        Vars::Set_Name(QStringLiteral("Noname"));
+    }
+    L_ModeList->show();
+    ModeList->show();
+}
+
+void TSel_Var::ModeListClick()
+{
+    for (int i = 0; i < ModeList->count(); ++i) {
+        const QListWidgetItem *item = ModeList->item(i);
+        if (item->isSelected())
+            Vars::Pup_Data.Regim = item->text() == Testing_Text ? ZARENT_REGIM_TESTING : ZARENT_REGIM_TRAINING;
+    }
+    But_FIO_Ok->show();
+}
+
+void TSel_Var::Restore_Window()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+void TSel_Var::But_FIO_OkClick()
+{
+    Vars::Set_Date(zp::todayShortDate());
+    setWindowState(windowState() | Qt::WindowMinimized);
+    hide();
+
+    // A library left loaded by a failed start is released here, so that the load below
+    // starts the module afresh.
+    zp::unloadLibrary(Vars::Lib_Handle);
+    Vars::Lib_Handle = nullptr;
+
+    static const std::array<const char *, 4> Modules = {ZARENT_MODULE_1, ZARENT_MODULE_2, ZARENT_MODULE_3,
+                                                         ZARENT_MODULE_4};
+    const std::array<TSection_Label *, 4> labels = {L_Vt_Ring, L_Ind_Diag, L_TA, L_Tb};
+    QByteArray module;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i]->Tag == 1) {
+            module = Modules[i];
+            Vars::Lib_Handle = zp::loadSectionLibrary(zp::sectionLibraryFileName(QString::fromLatin1(module)));
+            break;
+        }
+    }
+
+    if (Vars::Lib_Handle == nullptr) {
+        Restore_Window();
+        zp::messageBox(this,
+                       QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна."),
+                       App_Caption);
+        return;
+    }
+
+    bool started = false;
+    const auto create = reinterpret_cast<Zarent_Create_Fn>(
+        zp::resolveSymbol(Vars::Lib_Handle, QByteArray(ZARENT_CREATE_PREFIX + module).constData()));
+    if (create != nullptr && create(this) == 1) {
+        const auto show = reinterpret_cast<Zarent_Show_Fn>(
+            zp::resolveSymbol(Vars::Lib_Handle, QByteArray(ZARENT_SHOW_PREFIX + module).constData()));
+        started = show != nullptr && show(this, &Vars::Pup_Data) != 0;
+    }
+    if (!started)
+        Restore_Window();
+}
+
+void TSel_Var::Module_Done()
+{
+    zp::unloadLibrary(Vars::Lib_Handle);
+    Vars::Lib_Handle = nullptr;
+    for (QWidget *control : std::initializer_list<QWidget *>{L_NameList, NameList, L_ModeList, ModeList, But_FIO_Ok,
+                                                             L_GroupList, GroupList})
+        control->hide();
+    Restore_Window();
+}
+
+bool TSel_Var::event(QEvent *event)
+{
+    if (event->type() == ZARENT_COMPLETION_EVENT) {
+        zp::guarded(this, [this] { Module_Done(); });
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TSel_Var::mouseMoveEvent(QMouseEvent *event)
+{
+    // Only moves over the bare surface arrive here: every control keeps its own.
+    zp::guarded(this, [this] { FormMouseMove(); });
+    QWidget::mouseMoveEvent(event);
+}
+
+void TSel_Var::closeEvent(QCloseEvent *event)
+{
+    // Closing this window ends the program, even though hiding it for a module does not.
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}

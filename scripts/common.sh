@@ -1,0 +1,51 @@
+# Shared by the set-up, run, test and bench scripts; sourced, not run.
+
+ZARENT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ZARENT_BUILD="$ZARENT_ROOT/build"
+
+# Under "sudo", the build and the program belong to the user who called sudo, so that
+# the clone holds no files of root's; run directly as root (a container), they stay root's.
+as_user() {
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        sudo -u "$SUDO_USER" -- env \
+            ${DISPLAY:+DISPLAY="$DISPLAY"} \
+            ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} \
+            ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} \
+            ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"} \
+            ${LANG:+LANG="$LANG"} \
+            "$@"
+    else
+        "$@"
+    fi
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "Нужны права администратора: запустите от имени root или установите sudo." >&2
+        exit 1
+    fi
+}
+
+# Installs those of the given Debian packages that are not installed yet.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+            missing+=("$package")
+        fi
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Устанавливаются пакеты: ${missing[*]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+    fi
+}
+
+build_all() {
+    as_user cmake -S "$ZARENT_ROOT" -B "$ZARENT_BUILD"
+    as_user cmake --build "$ZARENT_BUILD" -j "$(nproc)"
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets up and builds, then starts the launcher in run/, which holds the sample group
+# lists and receives the protocols in run/Report.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$ZARENT_ROOT/scripts/setup.sh"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat >&2 <<'MSG'
+Нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не заданы), окно показать негде.
+Запустите из графического сеанса рабочего стола или в виртуальном дисплее:
+    sudo xvfb-run -a scripts/run.sh
+MSG
+    exit 1
+fi
+
+RUN_DIR="$ZARENT_ROOT/run"
+as_user mkdir -p "$RUN_DIR/Report"
+# The sample lists seed the folder once; lists edited there are kept.
+as_user cp -rn "$ZARENT_ROOT/site/." "$RUN_DIR/"
+cd "$RUN_DIR"
+as_user "$ZARENT_BUILD/bin/Test_Zarent"

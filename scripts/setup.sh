@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running need (only what is missing) and builds.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_missing \
+    build-essential cmake git \
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    fonts-liberation2 fonts-dejavu-core \
+    xvfb xauth
+build_all
