@@ -1,0 +1,368 @@
+// Answers judged, counted, marked and recorded; the review of recorded answers.
+#include "module_fixture.h"
+
+#include "protocol.h"
+#include "question_bank.h"
+
+#include <QFile>
+#include <QFrame>
+
+using vt::V;
+
+namespace {
+
+std::vector<vt::Prot_Rec> Read_All(const QString &path)
+{
+    std::vector<vt::Prot_Rec> records;
+    vt::Read_Protocol(path, [&](const vt::Prot_Rec &r) {
+        records.push_back(r);
+        return true;
+    });
+    return records;
+}
+
+vt::Prot_Rec Answer_Record(uint8_t no, uint8_t que, const QString &date, const QString &regim, const QString &time = "01:02")
+{
+    vt::Prot_Rec r{};
+    r.No = no;
+    r.Que = que;
+    r.Diag = 3;
+    r.Sch = 3;
+    r.Mark = 4;
+    r.Good = no;
+    vt::Set_Short(r.Time, 8, time);
+    vt::Set_Short(r.Name, 17, "Ответ");
+    vt::Set_Short(r.Date, 8, date);
+    vt::Set_Short(r.Group, 9, "Группа 2");
+    vt::Set_Short(r.Regim, 12, regim);
+    return r;
+}
+
+void Write_File(const QString &path, const std::vector<vt::Prot_Rec> &records)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const auto &r : records)
+        f.write(reinterpret_cast<const char *>(&r), sizeof r);
+}
+
+vt::Prot_Rec First_Record(const QString &name)
+{
+    vt::Prot_Rec r{};
+    vt::Set_Short(r.Name, 17, name);
+    vt::Set_Short(r.Date, 8, "01.09.26");
+    vt::Set_Short(r.Group, 9, "Группа 3");
+    vt::Set_Short(r.Regim, 12, "Тренировка");
+    return r;
+}
+
+} // namespace
+
+TEST_F(Module_Test, EveryQuestionOfTheBankIsJudgedRightAndWrongThroughTheWindow)
+{
+    Start(1);
+    uint32_t good = 0;
+    for (unsigned id = 1; id <= 100; ++id) {
+        for (bool right : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "id " << id << (right ? " right" : " wrong"));
+            Put(id);
+            Answer(right);
+            good += right ? 1 : 0;
+            ASSERT_EQ(V.Good_Count, good);
+        }
+    }
+    EXPECT_EQ(F()->Good_Que_Num->text(), "100");
+    EXPECT_EQ(F()->Mark_Num->text(), "2"); // 100 of 200
+}
+
+TEST_F(Module_Test, FirstAnswerCreatesFolderAndFileWithTheStudentsFirstRecord)
+{
+    Start(1, QStringLiteral("Александров Александр Алексеевич"));
+    ASSERT_FALSE(QDir("Report").exists());
+    F()->Timer1Timer();
+    Show(3, 3);
+    Click(Marker(3, 2));
+    Click(F()->But_Answer);
+    ASSERT_EQ(QFileInfo(Prot_Path()).size(), 512);
+    EXPECT_EQ(QFileInfo(Prot_Path()).fileName(), "Александров Александр Алексеевич.pkd");
+    const auto records = Read_All(Prot_Path());
+    const vt::Prot_Rec &first = records[0];
+    EXPECT_EQ(first.No + first.Diag + first.Sch + first.Que + first.Mark + first.Good + first.Crank, 0);
+    EXPECT_EQ(vt::Get_Short(first.Time, 8), "00:01");
+    EXPECT_EQ(first.Name[0], 17);
+    EXPECT_EQ(vt::Get_Short(first.Name, 17), "Александров Алекс");
+    EXPECT_EQ(vt::Get_Short(first.Date, 8), zp::todayShortDate());
+    EXPECT_EQ(vt::Get_Short(first.Group, 9), "Группа 7 ");
+    EXPECT_EQ(first.Regim[0], 10);
+    EXPECT_EQ(vt::Get_Short(first.Regim, 12), "Тренировка");
+    EXPECT_TRUE(std::all_of(std::begin(first.Marks), std::end(first.Marks), [](uint8_t b) { return b == 0; }));
+
+    const vt::Prot_Rec &answer = records[1];
+    EXPECT_EQ(answer.No, 1);
+    EXPECT_EQ(answer.Que, 1);
+    EXPECT_EQ(answer.Diag, 3);
+    EXPECT_EQ(answer.Sch, 3);
+    EXPECT_EQ(answer.Crank, 5);
+    EXPECT_EQ(answer.Good, 0);
+    EXPECT_EQ(answer.Mark, 2);
+    for (int k = 1; k <= 65; ++k)
+        EXPECT_EQ(answer.Marks[k - 1], k == 2 ? 1 : 0) << k;
+
+    // A later run of the same student appends to the same file without a new first record.
+    delete V.Vt_Ring_f.data();
+    V = vt::Vars{};
+    Start(0, QStringLiteral("Александров Александр Алексеевич"));
+    Answer(true);
+    const auto after = Read_All(Prot_Path());
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[2].No, 1);
+    EXPECT_EQ(vt::Get_Short(after[2].Regim, 12), "Тестирование");
+    EXPECT_EQ(after[2].Regim[0], 12);
+}
+
+TEST_F(Module_Test, ChoiceAnswerRecordsOnlyItsRedPoint)
+{
+    Start(1);
+    Put(90);
+    Click(F()->But_Back_Step); // lifts the lock: the student's own marks do not count here
+    Click(Marker(2, 4));
+    Answer(true);
+    const auto records = Read_All(Prot_Path());
+    const vt::Prot_Rec &r = records.back();
+    EXPECT_EQ(r.Que, 90);
+    for (int k = 1; k <= 65; ++k)
+        EXPECT_EQ(r.Marks[k - 1], k == 32 ? 1 : 0) << k;
+}
+
+TEST_F(Module_Test, AnAnswerThatCannotBeRecordedIsNotCounted)
+{
+    Start(1);
+    Answer(true);
+    ASSERT_EQ(V.Good_Count, 1u);
+    ASSERT_TRUE(QFile::remove(Prot_Path()));
+    const uint8_t que = V.Que_Id;
+    Show(3, 3);
+    Answer(true); // question 2 answered right, but its record cannot be written
+    const auto boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].caption, "Круговые диаграммы фаз газораспределения дизелей");
+    EXPECT_TRUE(boxes[0].text.contains(QFileInfo(Prot_Path()).fileName())) << boxes[0].text.toStdString();
+    EXPECT_EQ(V.Good_Count, 1u);
+    EXPECT_EQ(F()->Good_Que_Num->text(), "1");
+    EXPECT_EQ(F()->Mark_Num->text(), "5");
+    EXPECT_EQ(V.Que_Id, que) << "the question stays for another try";
+    EXPECT_EQ(F()->Ques_Num->text(), "2");
+
+    Write_File(Prot_Path(), {First_Record("Петров")});
+    Click(F()->But_Answer);
+    EXPECT_EQ(V.Good_Count, 2u);
+    EXPECT_EQ(F()->Good_Que_Num->text(), "2");
+    EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
+    EXPECT_EQ(V.Que_Id, que + 1);
+}
+
+TEST_F(Module_Test, AFirstAnswerThatCannotCreateTheFileIsRetried)
+{
+    Start(1);
+    QFile blocker("Report");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    Answer(true);
+    EXPECT_EQ(zp::seam::takeRecorded().size(), 1);
+    EXPECT_EQ(V.First_Answer, 1);
+    EXPECT_EQ(V.Good_Count, 0u);
+    ASSERT_TRUE(QFile::remove("Report"));
+    Click(F()->But_Answer);
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_EQ(V.Good_Count, 1u);
+    EXPECT_EQ(QFileInfo(Prot_Path()).size(), 512);
+}
+
+TEST_F(Module_Test, ReviewCyclesThroughThreeTrainingAnswers)
+{
+    Start(1);
+    for (int i = 0; i < 3; ++i)
+        Answer(i != 1);
+    Put(17);
+    const uint32_t count = V.Que_Count;
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(V.Review_Mode, 1);
+    EXPECT_EQ(F()->But_Que_Rew->text(), "Прекратить просмотр");
+    EXPECT_EQ(F()->But_Next_Que->text(), "Следующий ответ");
+    EXPECT_EQ(F()->Ques_Count->text(), "Просмотрено ответов");
+    EXPECT_FALSE(F()->But_Answer->isEnabled());
+    EXPECT_FALSE(F()->Timer1->isActive());
+    EXPECT_TRUE(F()->L_All_Ans_Num->isVisibleTo(F()));
+    EXPECT_EQ(F()->L_All_Ans_Num->text(), "3");
+    EXPECT_EQ(F()->Ques_Num->text(), "1");
+    EXPECT_EQ(V.Que_Id, 1);
+    EXPECT_EQ(F()->Good_Que_Num->text(), "1");
+    const QStringList shown{"2", "3", "1"};
+    const QStringList goods{"1", "2", "1"};
+    for (int i = 0; i < 3; ++i) {
+        Click(F()->But_Next_Que);
+        EXPECT_EQ(F()->Ques_Num->text(), shown[i]);
+        EXPECT_EQ(F()->Good_Que_Num->text(), goods[i]);
+    }
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(V.Review_Mode, 0);
+    EXPECT_EQ(V.Que_Count, count);
+    EXPECT_EQ(F()->Ques_Num->text(), QString::number(count));
+    EXPECT_EQ(V.Que_Id, 18);
+    EXPECT_EQ(F()->Ques_Count->text(), "Задано вопросов");
+    EXPECT_EQ(F()->But_Que_Rew->text(), "Просмотр ответов");
+    EXPECT_TRUE(F()->But_Answer->isEnabled());
+    EXPECT_TRUE(F()->Timer1->isActive());
+    EXPECT_FALSE(F()->L_All_Ans_Num->isVisibleTo(F()));
+}
+
+TEST_F(Module_Test, ReviewShowsTheFirstRecordsDataThenEachAnswersOwn)
+{
+    Start(1, "Смирнов");
+    Write_File(Prot_Path(), {First_Record("Смирнов"), Answer_Record(1, 5, "02.09.26", "Тестирование", "03:04"),
+                             Answer_Record(2, 6, "03.09.26", "Тренировка", "05:06")});
+    const QString regim_before = F()->L_Regim->text();
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(F()->L_Date->text(), "01.09.26");
+    EXPECT_EQ(F()->L_Group->text(), "Группа 3");
+    EXPECT_EQ(F()->L_Name->text(), "Смирнов");
+    EXPECT_EQ(F()->L_Regim->text(), regim_before);
+    EXPECT_EQ(F()->L_Time->text(), "03:04");
+    Click(F()->But_Next_Que);
+    Click(F()->But_Next_Que);
+    EXPECT_EQ(F()->Ques_Num->text(), "1");
+    EXPECT_EQ(F()->L_Date->text(), "02.09.26");
+    EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
+    EXPECT_EQ(F()->L_Name->text(), "Ответ");
+    EXPECT_EQ(F()->L_Group->text(), "Группа 2");
+}
+
+TEST_F(Module_Test, ReviewOfALongFileHoldsTheLastTwoHundredAnswers)
+{
+    Start(1, "Долгий");
+    std::vector<vt::Prot_Rec> records{First_Record("Долгий")};
+    for (int n = 1; n <= 250; ++n)
+        records.push_back(Answer_Record(static_cast<uint8_t>(n), 1, "01.10.26", "Тренировка", QString::number(n)));
+    Write_File(Prot_Path(), records);
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(F()->L_All_Ans_Num->text(), "200");
+    EXPECT_EQ(F()->L_Time->text(), "51");
+    Click(F()->But_Next_Que);
+    EXPECT_EQ(F()->L_Time->text(), "52");
+    EXPECT_EQ(F()->Ques_Num->text(), "2");
+}
+
+TEST_F(Module_Test, ReviewShowsAnswersAsTheyWereGiven)
+{
+    Start(1, "Показ");
+    vt::Prot_Rec point = Answer_Record(1, 56, "01.10.26", "Тренировка");
+    point.Sch = 1;
+    point.Crank = 10;
+    point.Diag = 4;
+    vt::Prot_Rec arc = Answer_Record(2, 1, "01.10.26", "Тренировка");
+    arc.Diag = 3;
+    for (int k : {1, 2, 3, 30, 40})
+        arc.Marks[k - 1] = 1;
+    Write_File(Prot_Path(), {First_Record("Показ"), point, arc});
+    Click(F()->But_Que_Rew);
+    // A point question is shown with the scheme and crank position it sets.
+    EXPECT_EQ(V.Sch_Num, 3);
+    EXPECT_EQ(V.Crank_Pos, 60);
+    EXPECT_FALSE(F()->Sch_4_1->isHidden());
+    EXPECT_TRUE(F()->Sch_2_1->isHidden());
+    EXPECT_FALSE(F()->Kr_4_2->isHidden());
+    Click(F()->But_Next_Que);
+    EXPECT_FALSE(F()->Kr_4_1->isHidden());
+    for (int k = 1; k <= 34; ++k)
+        EXPECT_EQ(Marker(3, k)->Has_Picture(), k == 1 || k == 2 || k == 3 || k == 30) << k;
+    QTest::mouseMove(Marker(3, 10), {3, 3});
+    EXPECT_FALSE(Marker(3, 10)->Has_Picture()) << "no hover dot during review";
+}
+
+TEST_F(Module_Test, ReviewAfterATestShowsOnlyTodaysTestAndItsStopClosesTheWindow)
+{
+    const QString today = zp::todayShortDate();
+    Start(0, "Тестируемый");
+    Write_File(Prot_Path(), {First_Record("Тестируемый"), Answer_Record(1, 7, "10.12.26", "Тестирование"),
+                             Answer_Record(1, 8, today, "Тренировка")});
+    for (int n = 1; n <= 15; ++n)
+        Answer(n < 14);
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(F()->L_All_Ans_Num->text(), "15") << "an older test and today's training are left out";
+    for (int n = 2; n <= 15; ++n) {
+        Click(F()->But_Next_Que);
+        EXPECT_EQ(F()->L_Date->text(), today);
+        EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
+        EXPECT_EQ(F()->L_Name->text(), "Тестируемый");
+    }
+    Click(F()->But_Que_Rew);
+    EXPECT_FALSE(F()->isVisible());
+    Process();
+    EXPECT_EQ(Launcher->Completions, 1);
+}
+
+TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
+{
+    Start(1, "Нет Файла");
+    Click(F()->But_Que_Rew);
+    auto boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. ");
+    EXPECT_EQ(V.Review_Mode, 0);
+    EXPECT_EQ(V.Que_Id, 1);
+
+    Write_File(Prot_Path(), {First_Record("Нет Файла")});
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(V.Review_Mode, 1);
+    EXPECT_EQ(F()->Vopros->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
+    EXPECT_EQ(F()->L_All_Ans_Num->text(), "0");
+    Click(F()->But_Next_Que);
+    EXPECT_EQ(F()->Vopros->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(V.Review_Mode, 0);
+
+    QFile f(Prot_Path());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("cut");
+    f.close();
+    Click(F()->But_Que_Rew);
+    boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. ");
+    EXPECT_EQ(V.Review_Mode, 0);
+    EXPECT_TRUE(F()->But_Answer->isEnabled());
+    EXPECT_TRUE(F()->isVisible());
+}
+
+TEST_F(Module_Test, AWholeTestScripted)
+{
+    Start(0, "Выпускник");
+    const std::array<bool, 15> right{true, true, false, true, true, true, false, true, true, true, true, true, true, false, true};
+    for (bool r : right)
+        Answer(r);
+    ASSERT_EQ(V.Test_Done, 1);
+    const auto records = Read_All(Prot_Path());
+    ASSERT_EQ(records.size(), 16u);
+    uint8_t good = 0;
+    for (int n = 1; n <= 15; ++n) {
+        good += right[n - 1] ? 1 : 0;
+        EXPECT_EQ(records[n].No, n);
+        EXPECT_EQ(records[n].Good, good);
+        EXPECT_EQ(records[n].Mark, vt::Mark_For(good, n));
+        EXPECT_EQ(vt::Get_Short(records[n].Regim, 12), "Тестирование");
+    }
+    EXPECT_EQ(F()->Mark_Num->text(), "4"); // 12 of 15
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(F()->L_All_Ans_Num->text(), "15");
+    for (int n = 1; n <= 15; ++n) {
+        EXPECT_EQ(F()->Ques_Num->text(), QString::number(n));
+        EXPECT_EQ(V.Que_Id, records[n].Que);
+        EXPECT_EQ(F()->Good_Que_Num->text(), QString::number(records[n].Good));
+        Click(F()->But_Next_Que);
+    }
+    Click(F()->But_Que_Rew);
+    EXPECT_FALSE(F()->isVisible());
+    Process();
+    EXPECT_EQ(Launcher->Completions, 1);
+}
