@@ -1,0 +1,121 @@
+// The real module library, loaded, run and unloaded the way the launcher does it: every
+// run starts from zero and nothing of a run outlives the library.
+#include "zarent_contract.h"
+#include "zplatform.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+class TSel_Var : public QWidget {
+    Q_OBJECT
+public:
+    TSel_Var() { setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251)); }
+    int Completions = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != ZARENT_COMPLETION_EVENT)
+            return QWidget::event(e);
+        ++Completions;
+        return true;
+    }
+};
+
+namespace {
+
+QWidget *Module_Window()
+{
+    QWidget *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qstrcmp(w->metaObject()->className(), "TVt_Ring_f") == 0) {
+            EXPECT_EQ(found, nullptr) << "one module window at a time";
+            found = w;
+        }
+    }
+    return found;
+}
+
+bool Module_Mapped()
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("/Vt_Ring.so");
+}
+
+int Cycles()
+{
+    const int n = qEnvironmentVariableIntValue("ZARENT_MODULE_CYCLES");
+    return n > 0 ? n : 2;
+}
+
+} // namespace
+
+TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString old_dir = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    TSel_Var launcher;
+    const QByteArray name = zp::toCp1251(u"Цикл Повторов");
+    const QByteArray group = zp::toCp1251(u"Группа 1");
+    const QByteArray date = zp::toCp1251(zp::todayShortDate());
+    TPup_Data record{name.constData(), group.constData(), date.constData(), ZARENT_REGIM_TRAINING};
+
+    for (int cycle = 1; cycle <= Cycles(); ++cycle) {
+        SCOPED_TRACE(cycle);
+        void *lib = zp::loadSectionLibrary(zp::sectionLibraryFileName(ZARENT_MODULE_1));
+        ASSERT_NE(lib, nullptr);
+        auto create = reinterpret_cast<Zarent_Create_Fn>(zp::resolveSymbol(lib, "Create_Vt_Ring"));
+        auto show = reinterpret_cast<Zarent_Show_Fn>(zp::resolveSymbol(lib, "Show_Vt_Ring"));
+        ASSERT_TRUE(create && show);
+        ASSERT_EQ(create(&launcher), 1);
+        ASSERT_EQ(show(&launcher, &record), 1);
+        QWidget *window = Module_Window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+
+        // A fresh run: first question, nothing answered, clock at its start.
+        EXPECT_EQ(window->findChild<QLabel *>("Ques_Num")->text(), "1");
+        EXPECT_EQ(window->findChild<QLabel *>("Good_Que_Num")->text(), "00");
+        EXPECT_EQ(window->findChild<QLabel *>("Mark_Num")->text(), "2");
+        EXPECT_EQ(window->findChild<QLabel *>("L_Time")->text(), "00 : 00");
+        EXPECT_TRUE(window->findChild<QPlainTextEdit *>("Vopros")->toPlainText().endsWith(
+            "Укажите участок круговой диаграммы, соответствующий процессу продувки."));
+
+        // Leave traces in the run state: answers, skips, a mark.
+        QTest::mouseClick(window->findChild<QPushButton *>("But_Answer"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton *>("But_Next_Que"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton *>("But_Answer"), Qt::LeftButton);
+        EXPECT_EQ(window->findChild<QLabel *>("Ques_Num")->text(), "3");
+
+        QTest::mouseClick(window->findChild<QPushButton *>("But_Exit"), Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible());
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(launcher.Completions, cycle);
+
+        zp::unloadLibrary(lib);
+        EXPECT_EQ(Module_Window(), nullptr) << "the window goes with the library";
+        EXPECT_FALSE(Module_Mapped()) << "the library must really be unmapped";
+    }
+    QDir::setCurrent(old_dir);
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+#include "test_library.moc"
