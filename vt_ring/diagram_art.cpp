@@ -193,14 +193,16 @@ void Draw_Angle_Arc(QPainter &p, QPointF centre, double radius, double from, dou
 }
 
 // One marked timing angle: the line from the centre to marker `marker`, the arc from the
-// axis (the top at 0 or 360 degrees, the bottom at 180) and the label.
+// axis (the top at 0 or 360 degrees, the bottom at 180) and the label. The label sits at
+// `label_angle` degrees from the axis towards the line, `label_radius` from the centre,
+// where it clears the other lines and labels.
 struct Phase {
     int marker;
-    double axis;       // 0 or 360 (top), 180 (bottom)
-    double arc_radius; // where the arc is drawn
+    double axis;
+    double arc_radius;
     const char *index; // the index of φ
+    double label_angle;
     double label_radius;
-    double label_shift; // degrees the label is moved along the arc from its middle
 };
 
 void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
@@ -211,8 +213,9 @@ void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
     if (phase.axis >= 360.0 && angle < 180.0)
         angle += 360.0;
     Draw_Angle_Arc(p, centre, phase.arc_radius, phase.axis, angle);
-    const double middle = (phase.axis + angle) / 2 + phase.label_shift;
-    Draw_Phi(p, Polar(centre, phase.label_radius, middle), QString::fromUtf8(phase.index));
+    const double towards = angle > phase.axis ? 1.0 : -1.0;
+    Draw_Phi(p, Polar(centre, phase.label_radius, phase.axis + towards * phase.label_angle),
+             QString::fromUtf8(phase.index));
 }
 
 void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_radius,
@@ -282,34 +285,34 @@ QImage Draw_Diagram(int diag)
     switch (diag) {
     case 1:
         Draw_One_Ring(p, diag,
-                      {{31, 360, 120, "опт", 136, 0},
-                       {12, 180, 110, "вып.оп", 92, 0},
-                       {22, 180, 110, "вып.зап", 92, 0},
-                       {15, 180, 62, "вп.оп", 46, 0},
-                       {19, 180, 62, "вп.зап", 46, 0}});
+                      {{31, 360, 120, "опт", 11, 137},
+                       {12, 180, 72, "вып.оп", 39, 97},
+                       {22, 180, 72, "вып.зап", 39, 97},
+                       {15, 180, 120, "вп.оп", 11, 138},
+                       {19, 180, 120, "вп.зап", 11, 138}});
         break;
     case 2:
         Draw_One_Ring(p, diag,
-                      {{31, 360, 120, "опт", 136, 0},
-                       {12, 180, 110, "вып.оп", 92, 0},
-                       {15, 180, 62, "вп.оп", 46, 0},
-                       {18, 180, 130, "вып.зап", 112, 0},
-                       {19, 180, 80, "вп.зап", 64, 0}});
+                      {{31, 360, 120, "опт", 11, 137},
+                       {12, 180, 72, "вып.оп", 39, 97},
+                       {15, 180, 120, "вп.оп", 11, 138},
+                       {18, 180, 142, "вып.зап", 17, 184},
+                       {19, 180, 95, "вп.зап", 36, 90}});
         break;
     case 3:
         Draw_One_Ring(p, diag,
-                      {{33, 360, 125, "опт", 140, 0},
-                       {28, 360, 80, "вп.оп", 64, 0},
-                       {8, 0, 80, "вып.зап", 64, 0},
-                       {25, 180, 90, "вп.зап", 74, 0},
-                       {15, 180, 110, "вып.оп", 94, 0}});
+                      {{33, 360, 130, "опт", 33, 140},
+                       {28, 360, 70, "вп.оп", 55, 92},
+                       {8, 0, 84, "вып.зап", 38, 64},
+                       {25, 180, 94, "вп.зап", 42, 74},
+                       {15, 180, 110, "вып.оп", 20, 90}});
         break;
     default:
-        Draw_Spiral(p, {{14, 180, 120, "вып.оп", 104, 0},
-                        {27, 360, 100, "вп.оп", 84, 0},
-                        {40, 0, 70, "вып.зап", 54, 0},
-                        {57, 180, 80, "вп.зап", 64, 0},
-                        {64, 360, 125, "опт", 110, 0}});
+        Draw_Spiral(p, {{14, 180, 110, "вып.оп", 20, 90},
+                        {27, 360, 70, "вп.оп", 55, 92},
+                        {40, 0, 84, "вып.зап", 38, 64},
+                        {57, 180, 94, "вп.зап", 42, 74},
+                        {64, 360, 120, "опт", 33, 128}});
         break;
     }
     return image;
