@@ -143,6 +143,8 @@ void TVt_Ring_f::Build_Controls()
     Vopros->setFont(vopros_font);
     Vopros->setReadOnly(true);
     Vopros->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Vopros->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Vopros->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Vopros->setPlainText(QString(19, u'\n'));
     // The box takes no focus; its text stays in the window-text colour although disabled.
     QPalette vp = Vopros->palette();
