@@ -213,11 +213,91 @@ TEST(Resources, EveryPictureExistsAtItsSizeWithSomethingDrawn)
     EXPECT_EQ(present, expected);
 }
 
+bool Drawn(const QImage &image, int x, int y)
+{
+    return (image.pixel(x, y) & 0xffffff) != 0xffffff;
+}
+
+// Where the window lays the moving parts over a scheme picture, in panel coordinates;
+// the scheme picture itself lies at 2, 2 in the panel.
+struct Scheme_Parts {
+    const char *scheme;
+    const char *piston;
+    QSize piston_size;  // the bitmap
+    int piston_left;
+    int piston_top_min;
+    int piston_top_max;
+    int piston_height;  // of the image that shows the bitmap
+    int skirt;          // height of the piston body within its bitmap
+    const char *head;   // null: the scheme draws its own cylinder cover
+    QPoint head_pos;
+    int head_height;    // of the image that shows the head bitmap
+    const char *spray;
+    QRect spray_rect;
+};
+
+constexpr int Picture_Offset = 2;
+
+const std::array<Scheme_Parts, 4> Scheme_Layouts{{
+    {"SCH_2_1", "PISTON_2T", {79, 103}, 106, 178, 259, 101, 62, "KRCYL_21", {93, 87}, 90, "FUEL_2T", {126, 172, 39, 7}},
+    {"SCH_2_2", "PISTON_2T", {79, 103}, 105, 158, 238, 101, 62, nullptr, {}, 0, "FUEL_2T", {125, 149, 39, 7}},
+    {"SCH_4_1", "PISTON_4T", {77, 89}, 98, 196, 250, 88, 54, "KRCYL_41", {84, 105}, 92, "FUEL_4T", {117, 190, 39, 8}},
+    {"SCH_4_2", "PISTON_4T", {77, 89}, 98, 197, 250, 88, 54, "KRCYL_41", {84, 105}, 92, "FUEL_4T", {117, 190, 39, 8}},
+}};
+
+TEST(Resources, SchemesFitTheMovingParts)
+{
+    for (const Scheme_Parts &s : Scheme_Layouts) {
+        const QImage scheme = Render(QString::fromLatin1(s.scheme), {269, 361});
+        const QImage piston = Render(QString::fromLatin1(s.piston), s.piston_size);
+        const int width = s.piston_size.width();
+        // The liner walls run beside the piston body over its whole travel.
+        for (int y = s.piston_top_min; y <= s.piston_top_max + s.skirt; ++y) {
+            EXPECT_TRUE(Drawn(scheme, s.piston_left - 1 - Picture_Offset, y - Picture_Offset))
+                << s.scheme << " left wall at " << y;
+            EXPECT_TRUE(Drawn(scheme, s.piston_left + width - Picture_Offset, y - Picture_Offset))
+                << s.scheme << " right wall at " << y;
+        }
+        // The connecting rod of the scheme continues the top of the rod in the piston
+        // picture: the bottom row of the piston image and the row below it are drawn at
+        // the middle of the piston.
+        const int middle = width / 2;
+        const int image_bottom = s.piston_height - 1;
+        EXPECT_TRUE(Drawn(piston, middle, image_bottom)) << s.piston;
+        EXPECT_TRUE(Drawn(scheme, s.piston_left + middle - Picture_Offset,
+                          s.piston_top_min + s.piston_height - Picture_Offset))
+            << s.scheme << " rod";
+        // The spray comes out of the injector tip right above its middle.
+        const QPoint tip(s.spray_rect.center().x(), s.spray_rect.top() - 1);
+        if (s.head) {
+            const QImage head = Render(QString::fromLatin1(s.head), {105, 92});
+            EXPECT_LT(qGray(head.pixel(tip - s.head_pos)), 200) << s.head << " injector tip";
+            // The head stands on the liner: its last rows show the liner walls, and the
+            // scheme's liner walls go on right below the head image.
+            for (const int x : {3, 101}) {
+                EXPECT_TRUE(Drawn(head, x, s.head_height - 1)) << s.head << " liner at " << x;
+                EXPECT_TRUE(Drawn(scheme, s.head_pos.x() + x - Picture_Offset,
+                                  s.head_pos.y() + s.head_height - Picture_Offset))
+                    << s.scheme << " liner under the head at " << x;
+            }
+        } else {
+            EXPECT_LT(qGray(scheme.pixel(tip - QPoint(Picture_Offset, Picture_Offset))), 200)
+                << s.scheme << " injector tip";
+        }
+        // The piston crown fills the bore from wall to wall.
+        for (const int x : {0, width - 1})
+            EXPECT_TRUE(Drawn(piston, x, 1)) << s.piston << " crown at " << x;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Fonts and the picture renderers need an application object.
+    // Fonts and the picture renderers need an application object; no test here needs a
+    // screen, and the test listing at build time runs without the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
