@@ -1,5 +1,6 @@
 #include "sel_var_u.h"
 
+#include "choice_list.h"
 #include "group_file.h"
 #include "section_label.h"
 #include "vars.h"
@@ -26,6 +27,9 @@ const QColor Blue(0, 0, 255);
 const QColor Maroon(128, 0, 0);
 
 constexpr int Item_Height = 13;
+
+// Where the window stands on the screen and its size with the frame.
+const QRect Outer_Place(13, 1, 780, 596);
 
 // Rows of the choice lists are 13 pixels high, as the lists' sizes are measured in them.
 class TItem_Height_Delegate : public QStyledItemDelegate {
@@ -76,9 +80,10 @@ TSel_Var::TSel_Var(QWidget *parent)
 {
     setObjectName(QStringLiteral("Sel_Var"));
     setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
-    // The outer size is 780 x 596 where the window has no frame of its own; a window
-    // manager adds its frame around this.
-    setGeometry(13, 1, 780, 596);
+    // The frame is not known before the window is shown; until then the client area
+    // takes the whole outer size (Fit_Outer_Size).
+    move(Outer_Place.topLeft());
+    resize(Outer_Place.size());
     QPalette colors = palette();
     colors.setColor(QPalette::Window, colors.color(QPalette::Button));
     setPalette(colors);
@@ -159,7 +164,7 @@ QLabel *TSel_Var::List_Label(int left, int width, const QString &caption)
 
 QListWidget *TSel_Var::Choice_List(int left, int width, int height, void (TSel_Var::*click)())
 {
-    auto *list = new QListWidget(this);
+    auto *list = new TChoice_List(this);
     list->setGeometry(left, 424, width, height);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
@@ -168,9 +173,7 @@ QListWidget *TSel_Var::Choice_List(int left, int width, int height, void (TSel_V
     list->setTextElideMode(Qt::ElideNone);
     list->setAttribute(Qt::WA_NoMousePropagation);
     list->hide();
-    // Every change of the selection, by mouse or keyboard, is a click on the list.
-    connect(list, &QListWidget::itemSelectionChanged, this,
-            [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
+    connect(list, &TChoice_List::Clicked, this, [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
     return list;
 }
 
@@ -343,6 +346,32 @@ bool TSel_Var::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void TSel_Var::Fit_Outer_Size()
+{
+    if (Outer_Fitted || windowState() != Qt::WindowNoState)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (frame == client)
+        return;
+    Outer_Fitted = true;
+    resize(Outer_Place.width() - (frame.width() - client.width()),
+           Outer_Place.height() - (frame.height() - client.height()));
+    move(Outer_Place.topLeft());
+}
+
+void TSel_Var::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Fit_Outer_Size();
+}
+
+void TSel_Var::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    Fit_Outer_Size();
 }
 
 void TSel_Var::mouseMoveEvent(QMouseEvent *event)

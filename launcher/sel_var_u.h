@@ -45,6 +45,8 @@ protected:
     bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     TSection_Label *Section_Label(int top, int width, const QString &caption, void (TSel_Var::*click)());
@@ -52,4 +54,9 @@ private:
     QListWidget *Choice_List(int left, int width, int height, void (TSel_Var::*click)());
     void Select_Section(TSection_Label *Sender);
     void Restore_Window();
+    // Once the frame is known, sizes the client area so that the window with its frame
+    // has the outer size of the form; the student may resize it afterwards.
+    void Fit_Outer_Size();
+
+    bool Outer_Fitted = false;
 };

@@ -1,0 +1,564 @@
+// The launcher window driven by its control names: layout, the registration steps with
+// their colours and fallbacks, group list files, the hand-off to fixture modules and the
+// return, and the record as a module sees it.
+#include "sel_var_u.h"
+#include "section_label.h"
+#include "vars.h"
+#include "zarent_contract.h"
+#include "zplatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QString App_Caption = QStringLiteral("ЗАРЕНТ - система контроля знаний по разделам курса");
+const QString Missing_Library_Text =
+    QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна.");
+
+QByteArray Hex(const QString &text)
+{
+    return "[" + zp::toCp1251(text).toHex() + "]";
+}
+
+QStringList Items(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items.append(list->item(i)->text());
+    return items;
+}
+
+class Launcher : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(site.isValid());
+        previous = QDir::currentPath();
+        QDir::setCurrent(site.path());
+        QDir().mkdir(QStringLiteral("Списки"));
+        log = site.filePath(QStringLiteral("calls.log"));
+        qputenv("ZARENT_FIXTURE_LOG", QFile::encodeName(log));
+        qputenv("ZARENT_PLANTED_MARKER", QFile::encodeName(site.filePath(QStringLiteral("planted-ran"))));
+        qunsetenv("ZARENT_FIXTURE_CREATE");
+        qunsetenv("ZARENT_FIXTURE_SHOW");
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        zp::setTodayOverride(QDate(2026, 3, 5));
+        zp::seam::enable();
+        window = std::make_unique<TSel_Var>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        zp::unloadLibrary(Vars::Lib_Handle);
+        Vars::Lib_Handle = nullptr;
+        zp::seam::disable();
+        zp::setTodayOverride(std::nullopt);
+        QDir::setCurrent(previous);
+    }
+
+    void Write_List(const QString &group, const QByteArray &bytes)
+    {
+        QFile file(QStringLiteral("Списки/") + group + QStringLiteral(".doc"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void Click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, 4)); }
+
+    void Pick(QListWidget *list, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        ASSERT_TRUE(list->isVisible());
+        QListWidgetItem *item = list->item(row);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
+    }
+
+    QStringList Calls() const
+    {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QString Window_Pointer() const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", static_cast<void *>(window.get()));
+        return QString::fromLatin1(text);
+    }
+
+    // Section, first group, first name, the given mode: the start button is shown then.
+    void Register(TSection_Label *section, int mode = 0)
+    {
+        Click(section);
+        Pick(window->GroupList, 0);
+        Pick(window->NameList, 0);
+        Pick(window->ModeList, mode);
+        ASSERT_TRUE(window->But_FIO_Ok->isVisible());
+    }
+
+    void Expect_Visible(std::initializer_list<QWidget *> shown, std::initializer_list<QWidget *> hidden)
+    {
+        for (QWidget *control : shown)
+            EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
+        for (QWidget *control : hidden)
+            EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
+    }
+
+    void Expect_Back_In_Registration()
+    {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+    }
+
+    QTemporaryDir site;
+    QString previous;
+    QString log;
+    std::unique_ptr<TSel_Var> window;
+};
+
+// ---- The window ---------------------------------------------------------------------
+
+TEST_F(Launcher, WindowIsFoundAsTheContractSaysAndSitsWhereTheFormPutsIt)
+{
+    EXPECT_STREQ(window->metaObject()->className(), ZARENT_LAUNCHER_CLASS);
+    EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, ZARENT_LAUNCHER_TITLE_CP1251), window.get());
+    EXPECT_EQ(window->frameGeometry(), QRect(13, 1, 780, 596));
+    EXPECT_EQ(window->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(window->font().pixelSize(), 11);
+}
+
+TEST_F(Launcher, ControlsHaveTheirPlacesFontsColoursAndCaptions)
+{
+    const struct {
+        const char *name;
+        QRect place;
+        const char *family;
+        int pixels;
+        bool bold;
+        bool italic;
+        QColor color;
+        const char *caption;
+    } labels[] = {
+        {"Label1", {72, 16, 221, 33}, "Courier New", 29, true, true, QColor(0, 0, 255), "ЗАРЕНТ"},
+        {"Label4", {56, 136, 588, 27}, "Courier New", 24, true, false, QColor(128, 0, 0),
+         "Система контроля знаний по разделам курса:"},
+        {"L_Vt_Ring", {16, 176, 676, 23}, "Courier New", 21, false, false, Black,
+         "1. Круговые диаграммы фаз газораспределения дизелей."},
+        {"L_Ind_Diag", {16, 208, 676, 23}, "Courier New", 21, false, false, Black,
+         "2. Индикаторные диаграммы рабочих процессов дизелей."},
+        {"L_TA", {16, 240, 403, 23}, "Courier New", 21, false, false, Black, "3. Топливо и продукты сгорания."},
+        {"L_Tb", {16, 272, 650, 23}, "Courier New", 21, false, false, Black,
+         "4. Тепловой баланс двигателя внутреннего сгорания."},
+        {"L_GroupList", {28, 400, 154, 16}, "MS Sans Serif", 13, false, false, Red, "Выберите Вашу группу:"},
+        {"L_NameList", {300, 400, 148, 16}, "MS Sans Serif", 13, false, false, Red, "Выберите Ваше Ф.И.О.:"},
+        {"L_ModeList", {580, 400, 164, 16}, "MS Sans Serif", 13, false, false, Red, "Выберите режим работы:"},
+    };
+    for (const auto &expected : labels) {
+        SCOPED_TRACE(expected.name);
+        auto *label = window->findChild<QLabel *>(QString::fromLatin1(expected.name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->geometry(), expected.place);
+        EXPECT_EQ(label->text(), QString::fromUtf8(expected.caption));
+        EXPECT_EQ(label->font().family(), QString::fromLatin1(expected.family));
+        EXPECT_EQ(label->font().pixelSize(), expected.pixels);
+        EXPECT_EQ(label->font().bold(), expected.bold);
+        EXPECT_EQ(label->font().italic(), expected.italic);
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), expected.color);
+        // The stand-in font has Cyrillic letters, and the caption fits the label's width.
+        const QFontMetrics metrics(label->font());
+        for (const QChar c : label->text())
+            EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+    }
+
+    const struct {
+        QWidget *control;
+        QRect place;
+    } others[] = {
+        {window->GroupList, {32, 424, 121, 65}},
+        {window->NameList, {304, 424, 137, 137}},
+        {window->ModeList, {616, 424, 89, 33}},
+        {window->But_FIO_Ok, {618, 477, 86, 36}},
+    };
+    for (const auto &expected : others) {
+        SCOPED_TRACE(expected.control->objectName().toStdString());
+        EXPECT_EQ(expected.control->geometry(), expected.place);
+    }
+    EXPECT_EQ(window->But_FIO_Ok->text(), QStringLiteral("Начать работу"));
+}
+
+TEST_F(Launcher, ListsHoldTheirItemsInRowsOf13AndFollowTheTabOrder)
+{
+    EXPECT_EQ(Items(window->GroupList),
+              (QStringList{"Группа 1", "Группа 2", "Группа 3", "Группа 4", "Группа 5", "Группа 6", "Группа 7 ",
+                           "Группа 8", "Группа 9", "Группа 10"}));
+    EXPECT_EQ(Items(window->NameList), QStringList{"NoName"});
+    EXPECT_EQ(Items(window->ModeList), (QStringList{"Тренировка", "Тестирование"}));
+
+    for (QListWidget *list : {window->GroupList, window->NameList, window->ModeList}) {
+        list->show();
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13) << list->objectName().toStdString();
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+
+    QList<QWidget *> order;
+    QWidget *next = window->But_FIO_Ok;
+    do {
+        if (next->focusPolicy() & Qt::TabFocus)
+            order.append(next);
+        next = next->nextInFocusChain();
+    } while (next != window->But_FIO_Ok);
+    EXPECT_EQ(order, (QList<QWidget *>{window->But_FIO_Ok, window->GroupList, window->NameList, window->ModeList}));
+}
+
+// ---- Registration -------------------------------------------------------------------
+
+TEST_F(Launcher, SectionColoursFollowTheMouseAndTheSelection)
+{
+    TSection_Label *first = window->L_Vt_Ring;
+    TSection_Label *third = window->L_TA;
+    const QPoint bare(740, 100);
+
+    QTest::mouseMove(window.get(), third->geometry().center());
+    EXPECT_EQ(third->Font_Color(), Red);
+    QTest::mouseMove(window.get(), bare);
+    EXPECT_EQ(third->Font_Color(), Black);
+
+    // Left straight for a title label, the section stays red until the bare surface.
+    QTest::mouseMove(window.get(), first->geometry().center());
+    QTest::mouseMove(window.get(), window->Label4->geometry().center());
+    EXPECT_EQ(first->Font_Color(), Red);
+
+    Click(first);
+    EXPECT_EQ(first->Tag, 1);
+    QTest::mouseMove(window.get(), bare);
+    EXPECT_EQ(first->Font_Color(), Green);
+
+    QTest::mouseMove(window.get(), third->geometry().center());
+    Click(third);
+    EXPECT_EQ(third->Tag, 1);
+    EXPECT_EQ(third->Font_Color(), Red);
+    EXPECT_EQ(first->Tag, 0);
+    EXPECT_EQ(first->Font_Color(), Black);
+    QTest::mouseMove(window.get(), bare);
+    EXPECT_EQ(third->Font_Color(), Green);
+
+    // A second click on the selected section changes no mark or colour.
+    QTest::mouseMove(window.get(), third->geometry().center());
+    Click(third);
+    EXPECT_EQ(third->Tag, 1);
+    EXPECT_EQ(first->Tag, 0);
+}
+
+TEST_F(Launcher, StepsAppearInOrderAndFillTheRecord)
+{
+    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\nБелова Анна Игоревна\r\n"));
+    const auto *w = window.get();
+    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
+                        w->But_FIO_Ok});
+
+    Click(window->L_Ind_Diag);
+    Expect_Visible({w->L_GroupList, w->GroupList},
+                   {w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
+
+    Pick(window->GroupList, 0);
+    EXPECT_EQ(Items(window->NameList), (QStringList{"Абрамов Олег Петрович", "Белова Анна Игоревна"}));
+    EXPECT_STREQ(Vars::Pup_Data.Group, "\xC3\xF0\xF3\xEF\xEF\xE0 1");
+    Expect_Visible({w->L_NameList, w->NameList}, {w->L_ModeList, w->ModeList, w->But_FIO_Ok});
+
+    Pick(window->NameList, 1);
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Белова Анна Игоревна"));
+    Expect_Visible({w->L_ModeList, w->ModeList}, {w->But_FIO_Ok});
+
+    for (const auto &[row, regim] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 0}}) {
+        Pick(window->ModeList, row);
+        EXPECT_EQ(Vars::Pup_Data.Regim, regim) << "row " << row;
+    }
+    EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+
+    // Keyboard picks are clicks too.
+    window->ModeList->setFocus();
+    QTest::keyClick(window->ModeList, Qt::Key_Up);
+    EXPECT_EQ(Vars::Pup_Data.Regim, 1);
+
+    // Another section takes the lists back to the group step; the record stays.
+    Click(window->L_Tb);
+    Expect_Visible({w->L_GroupList, w->GroupList},
+                   {w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Белова Анна Игоревна"));
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+TEST_F(Launcher, ChangingTheGroupReloadsNamesButKeepsTheLaterStepsAndTheName)
+{
+    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
+    Write_List(QStringLiteral("Группа 2"), zp::toCp1251(u"Волкова Дарья Сергеевна\r\nГусев Иван Павлович\r\n"));
+    Register(window->L_Vt_Ring);
+    ASSERT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Абрамов Олег Петрович"));
+
+    Pick(window->GroupList, 1);
+    EXPECT_EQ(Items(window->NameList), (QStringList{"Волкова Дарья Сергеевна", "Гусев Иван Павлович"}));
+    EXPECT_TRUE(window->ModeList->isVisible());
+    EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Абрамов Олег Петрович"));
+
+    Pick(window->NameList, 1);
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Гусев Иван Павлович"));
+    // Taking the pick back leaves no name selected: the fallback name.
+    Pick(window->NameList, 1, Qt::ControlModifier);
+    ASSERT_TRUE(window->NameList->selectedItems().isEmpty());
+    EXPECT_STREQ(Vars::Pup_Data.Name, "Noname");
+}
+
+TEST_F(Launcher, SeventhGroupKeepsItsBlankInTheRecordAndTheFileName)
+{
+    Write_List(QStringLiteral("Группа 7 "), zp::toCp1251(u"Юдин Степан Ильич\r\n"));
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 6);
+    EXPECT_STREQ(Vars::Pup_Data.Group, "\xC3\xF0\xF3\xEF\xEF\xE0 7 ");
+    EXPECT_EQ(Items(window->NameList), QStringList{"Юдин Степан Ильич"});
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
+{
+    const QByteArray longLine(200000, '\xC0');
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"CR LF", "\xC0\r\n\xC1\r\n", {"А", "Б"}},
+        {"LF", "\xC0\n\xC1\n", {"А", "Б"}},
+        {"CR", "\xC0\r\xC1\r", {"А", "Б"}},
+        {"mixed, no final break", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"empty line in the middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"only a break", "\r\n", {""}},
+        {"empty file", "", {}},
+        {"undefined byte", "\xC0\x98\xC1", {QStringLiteral("А\uFFFDБ")}},
+        {"binary", QByteArray("\x00\x01\xFF\n\x7F", 5), {QString(QChar(0)) + QChar(1) + u'я', QString(QChar(0x7F))}},
+        {"very long line", longLine, {QString(longLine.size(), u'А')}},
+    };
+    Click(window->L_Vt_Ring);
+    int group = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("Группа %1").arg(group % 2 + 1);
+        Write_List(name, c.bytes);
+        Pick(window->GroupList, group % 2);
+        EXPECT_EQ(Items(window->NameList), c.names);
+        EXPECT_TRUE(window->NameList->isVisible());
+        ++group;
+    }
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    // An empty list offers no name to pick, so the mode list stays away.
+    EXPECT_FALSE(window->ModeList->isVisible());
+}
+
+TEST_F(Launcher, HugeGroupListLoadsWhole)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 100000; ++i)
+        bytes += zp::toCp1251(QStringLiteral("Студент %1\r\n").arg(i));
+    Write_List(QStringLiteral("Группа 3"), bytes);
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 2);
+    ASSERT_EQ(window->NameList->count(), 100000);
+    EXPECT_EQ(window->NameList->item(99999)->text(), QStringLiteral("Студент 100000"));
+    Pick(window->NameList, 99999);
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Студент 100000"));
+}
+
+TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
+{
+    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
+    QDir().mkdir(QStringLiteral("Списки/Группа 3.doc"));
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 0);
+
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        Pick(window->GroupList, row);
+        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text,
+                  QStringLiteral("Не найден список группы. Ответы будут записаны в файл REPORT\\NONAME.DOC"));
+        EXPECT_EQ(boxes[0].caption, App_Caption);
+        EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
+        EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::toCp1251(window->GroupList->item(row)->text()));
+        EXPECT_TRUE(window->ModeList->isVisible());
+        EXPECT_TRUE(window->L_ModeList->isVisible());
+        // The names of the earlier group stay as they were.
+        EXPECT_EQ(Items(window->NameList), QStringList{"Абрамов Олег Петрович"});
+        EXPECT_TRUE(window->NameList->isVisible());
+    }
+}
+
+TEST_F(Launcher, WithoutTheListsFolderTheFallbackStillLeadsToTheModeList)
+{
+    QDir(QStringLiteral("Списки")).removeRecursively();
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 0);
+    ASSERT_EQ(zp::seam::takeRecorded().size(), 1);
+    EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
+    EXPECT_FALSE(window->NameList->isVisible());
+    Pick(window->ModeList, 1);
+    EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+}
+
+// ---- Hand-off and return ------------------------------------------------------------
+
+TEST_F(Launcher, MissingLibraryBringsTheWindowBackWithOneMessage)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    Register(window->L_Vt_Ring);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+        Expect_Back_In_Registration();
+        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, Missing_Library_Text);
+        EXPECT_EQ(boxes[0].caption, App_Caption);
+        EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+        EXPECT_EQ(Vars::Lib_Handle, nullptr);
+    }
+    // A library of that name in the current folder and on the search path never ran.
+    EXPECT_FALSE(QFile::exists(site.filePath(QStringLiteral("planted-ran"))));
+}
+
+TEST_F(Launcher, EntryPointResultsDecideWhetherTheModuleRuns)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    const struct {
+        const char *create;
+        const char *show;
+        bool runs;
+        bool showCalled;
+    } cases[] = {
+        {"0", "1", false, false}, {"2", "1", false, false}, {"1", "0", false, true},
+        {"1", "1", true, true},   {"1", "2", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("Create ") + c.create + ", Show " + c.show);
+        QFile::remove(log);
+        qputenv("ZARENT_FIXTURE_CREATE", c.create);
+        qputenv("ZARENT_FIXTURE_SHOW", c.show);
+        Register(window->L_Ind_Diag);
+        QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+
+        QStringList expected{"Create 1 " + Window_Pointer()};
+        if (c.showCalled)
+            expected.append("Show " + Window_Pointer() + " " + Hex(QStringLiteral("x")) + " "
+                            + Hex(QStringLiteral("Группа 1")) + " " + Hex(QStringLiteral("05.03.26")) + " 1");
+        // Each start loads the library afresh, also after a failed one.
+        EXPECT_EQ(Calls(), expected);
+        EXPECT_NE(Vars::Lib_Handle, nullptr);
+        EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+        if (c.runs) {
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+            zp_post_message(window.get(), ZARENT_WM_USER);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Vars::Lib_Handle, nullptr);
+        } else {
+            EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+        }
+        Expect_Back_In_Registration();
+    }
+}
+
+TEST_F(Launcher, MissingShowEntryPointBringsTheWindowBackSilently)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    Register(window->L_Tb);
+    QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+    EXPECT_EQ(Calls(), QStringList{"Create Balance"});
+    Expect_Back_In_Registration();
+    EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+TEST_F(Launcher, ModuleReceivesTheRecordAsCodePage1251Bytes)
+{
+    Write_List(QStringLiteral("Группа 7 "), zp::toCp1251(u"Ёлкина Алёна Юрьевна\r\n"));
+    Click(window->L_Ind_Diag);
+    Pick(window->GroupList, 6);
+    Pick(window->NameList, 0);
+    Pick(window->ModeList, 1);
+    QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+
+    // The bytes are written out here rather than converted, so that they check the conversion too.
+    const QByteArray name("\xA8\xEB\xEA\xE8\xED\xE0 \xC0\xEB\xB8\xED\xE0 \xDE\xF0\xFC\xE5\xE2\xED\xE0");
+    const QByteArray group("\xC3\xF0\xF3\xEF\xEF\xE0 7 ");
+    const QStringList calls = Calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1], QStringLiteral("Show %1 [%2] [%3] [%4] 0")
+                            .arg(Window_Pointer(), QString::fromLatin1(name.toHex()),
+                                 QString::fromLatin1(group.toHex()), QString::fromLatin1(QByteArray("05.03.26").toHex())));
+}
+
+TEST_F(Launcher, ModuleWrittenInCHandsControlBack)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(log);
+        Register(window->L_TA);
+        QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+        // The completion is queued: the launcher is still away when the start returns.
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_NE(Vars::Lib_Handle, nullptr);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Calls(), (QStringList{"Create 1", "Show found-launcher 1"}));
+        EXPECT_EQ(Vars::Lib_Handle, nullptr);
+        Expect_Back_In_Registration();
+        const auto *w = window.get();
+        Expect_Visible({w->Label1, w->Label4, w->L_Vt_Ring, w->L_Ind_Diag, w->L_TA, w->L_Tb},
+                       {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
+                        w->But_FIO_Ok});
+        EXPECT_EQ(window->L_TA->Tag, 1);
+    }
+}
+
+TEST_F(Launcher, CompletionWithoutAModuleOnlyReturnsToTheStart)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    Register(window->L_Vt_Ring);
+    window->hide();
+    zp_post_message(window.get(), ZARENT_WM_USER);
+    QCoreApplication::processEvents();
+    Expect_Back_In_Registration();
+    const auto *w = window.get();
+    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
+                        w->But_FIO_Ok});
+    EXPECT_EQ(window->L_Vt_Ring->Tag, 1);
+    EXPECT_STREQ(Vars::Pup_Data.Name, "x");
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+// The platform layer: code page 1251, short dates, message boxes and their seam, the
+// completion message held back while a box is open, window lookup, picture resources
+// and where section libraries are loaded from.
+#include "zplatform.h"
+
+#include "sel_var_u.h"
+#include "zarent_contract.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "qt_printers.h"
+
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace {
+
+// ---- Code page 1251 ----------------------------------------------------------------
+
+TEST(Cp1251, KnownBytesDecodeToTheirCharacters)
+{
+    const struct {
+        unsigned char byte;
+        char16_t character;
+    } cases[] = {
+        {0x41, u'A'},    {0x7F, 0x007F},  {0xC0, u'А'}, {0xDF, u'Я'}, {0xE0, u'а'},
+        {0xFF, u'я'},    {0xA8, u'Ё'},    {0xB8, u'ё'}, {0xB9, u'№'}, {0x88, u'€'},
+        {0x80, u'Ђ'},    {0x96, u'–'},    {0x97, u'—'}, {0xAB, u'«'}, {0xBB, u'»'},
+        {0xA0, 0x00A0},  {0xA5, u'Ґ'},    {0xB4, u'ґ'}, {0xB2, u'І'}, {0xBF, u'ї'},
+        {0x98, 0xFFFD},  {0x00, 0x0000},
+    };
+    for (const auto &c : cases) {
+        const char byte = static_cast<char>(c.byte);
+        const QString text = zp::fromCp1251(QByteArrayView(&byte, 1));
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_EQ(text.at(0).unicode(), c.character) << "byte " << int(c.byte);
+    }
+}
+
+TEST(Cp1251, EveryDefinedByteSurvivesTheRoundTrip)
+{
+    for (int value = 0; value < 256; ++value) {
+        if (value == 0x98)
+            continue;
+        const QByteArray byte(1, static_cast<char>(value));
+        EXPECT_EQ(zp::toCp1251(zp::fromCp1251(byte)), byte) << "byte " << value;
+    }
+}
+
+TEST(Cp1251, TitleOfTheLauncherMatchesTheContract)
+{
+    const QString title = QStringLiteral("ЗЕЛОР (ВИНСК) - кафедра \"Тавролин\"");
+    EXPECT_EQ(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251), title);
+    EXPECT_EQ(zp::toCp1251(title), QByteArray(ZARENT_LAUNCHER_TITLE_CP1251));
+}
+
+TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_EQ(zp::toCp1251(u"Иван 中 ok"), QByteArray("\xC8\xE2\xE0\xED ? ok"));
+    // One character outside the basic plane, one mark.
+    EXPECT_EQ(zp::toCp1251(QString::fromUtf8("a\xF0\x9F\x98\x80z")), QByteArray("a?z"));
+    EXPECT_EQ(zp::toCp1251(QString(QChar(0xFFFD))), QByteArray("?"));
+}
+
+// ---- Short dates -------------------------------------------------------------------
+
+class ShortDate : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::system());
+        zp::setTodayOverride(std::nullopt);
+    }
+};
+
+TEST_F(ShortDate, FollowsTheLocaleWithTwoDigitFields)
+{
+    const QDate date(2026, 3, 5);
+    const struct {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char *expected;
+    } cases[] = {
+        {QLocale::Russian, QLocale::Russia, "05.03.26"},
+        {QLocale::Ukrainian, QLocale::Ukraine, "05.03.26"},
+        {QLocale::German, QLocale::Germany, "05.03.26"},
+        {QLocale::English, QLocale::UnitedStates, "03/05/26"},
+        {QLocale::English, QLocale::UnitedKingdom, "05/03/26"},
+        {QLocale::Japanese, QLocale::Japan, "26/03/05"},
+        {QLocale::Hungarian, QLocale::Hungary, "26.03.05"},
+        {QLocale::Dutch, QLocale::Netherlands, "05-03-26"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        const QString text = zp::shortDateText(date);
+        EXPECT_EQ(text, QString::fromLatin1(c.expected))
+            << QLocale().name().toStdString() << " " << QLocale().dateFormat(QLocale::ShortFormat).toStdString();
+        EXPECT_LE(text.size(), 8);
+    }
+}
+
+TEST_F(ShortDate, TodayComesFromTheOverrideWhileOneIsSet)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    zp::setTodayOverride(QDate(2025, 12, 31));
+    EXPECT_EQ(zp::todayShortDate(), QStringLiteral("31.12.25"));
+    zp::setTodayOverride(std::nullopt);
+    EXPECT_EQ(zp::todayShortDate(), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
+}
+
+// ---- Message boxes and the seam ----------------------------------------------------
+
+class Boxes : public testing::Test {
+protected:
+    void SetUp() override { zp::seam::enable(); }
+    void TearDown() override { zp::seam::disable(); }
+};
+
+TEST_F(Boxes, SeamRecordsBoxesAndAnswersConfirmationsFromItsQueue)
+{
+    zp::messageBox(nullptr, QStringLiteral("Текст"), QStringLiteral("Заголовок"));
+    zp::seam::queueConfirmAnswer(true);
+    EXPECT_TRUE(zp::confirmWarning(nullptr, QStringLiteral("Завершить?")));
+    EXPECT_FALSE(zp::confirmWarning(nullptr, QStringLiteral("Ещё раз?")));
+
+    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Текст"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Заголовок"));
+    EXPECT_FALSE(boxes[0].confirmation);
+    EXPECT_EQ(boxes[1].caption, QStringLiteral("Warning"));
+    EXPECT_TRUE(boxes[1].confirmation);
+    EXPECT_EQ(boxes[2].text, QStringLiteral("Ещё раз?"));
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+TEST_F(Boxes, BoxCountsAsOpenWhileItsHookRuns)
+{
+    QList<int> countsSeen;
+    zp::seam::setWhileOpen([&](const zp::RecordedBox &) {
+        countsSeen.append(zp::openBoxes());
+        if (countsSeen.size() == 1)
+            zp::messageBox(nullptr, QStringLiteral("внутри"), QString());
+    });
+    zp::messageBox(nullptr, QStringLiteral("снаружи"), QString());
+    EXPECT_EQ(countsSeen, (QList<int>{1, 2}));
+    EXPECT_EQ(zp::openBoxes(), 0);
+}
+
+TEST_F(Boxes, ErrorLeavingAHandlerIsReportedUnderTheWindowTitle)
+{
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Окно"));
+    zp::guarded(&owner, [] { throw std::runtime_error("Не удалось записать файл"); });
+    zp::guarded(nullptr, [] { throw std::runtime_error("без окна"); });
+    zp::guarded(&owner, [] { throw 42; });
+
+    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Не удалось записать файл"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Окно"));
+    EXPECT_EQ(boxes[1].caption, QCoreApplication::applicationName());
+    EXPECT_FALSE(boxes[2].text.isEmpty());
+    EXPECT_EQ(boxes[2].caption, QStringLiteral("Окно"));
+}
+
+// ---- Windows and the completion message ----------------------------------------------
+
+class Receiver : public QWidget {
+public:
+    int completions = 0;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == ZARENT_COMPLETION_EVENT) {
+            ++completions;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+TEST_F(Boxes, CompletionIsQueuedNeverSent)
+{
+    Receiver receiver;
+    EXPECT_EQ(zp_post_message(&receiver, ZARENT_WM_USER), 1);
+    EXPECT_EQ(receiver.completions, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(receiver.completions, 1);
+    EXPECT_EQ(zp_post_message(nullptr, ZARENT_WM_USER), 0);
+}
+
+TEST_F(Boxes, CompletionPostedWhileBoxesAreOpenArrivesAfterTheLastCloses)
+{
+    Receiver receiver;
+    int seenInsideBoxes = -1;
+    zp::seam::setWhileOpen([&](const zp::RecordedBox &box) {
+        if (box.text == QStringLiteral("внешнее")) {
+            zp::messageBox(nullptr, QStringLiteral("внутреннее"), QString());
+            // The outer box is still open: its nested loop must not deliver it.
+            QCoreApplication::processEvents();
+            seenInsideBoxes = receiver.completions;
+        } else {
+            zp_post_message(&receiver, ZARENT_WM_USER);
+            QCoreApplication::processEvents();
+        }
+    });
+    zp::messageBox(nullptr, QStringLiteral("внешнее"), QString());
+    EXPECT_EQ(seenInsideBoxes, 0);
+    EXPECT_EQ(receiver.completions, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(receiver.completions, 1);
+}
+
+TEST_F(Boxes, CompletionHeldForAWindowThatIsGoneIsDropped)
+{
+    auto *gone = new Receiver;
+    Receiver staying;
+    zp::seam::setWhileOpen([&](const zp::RecordedBox &) {
+        zp_post_message(gone, ZARENT_WM_USER);
+        zp_post_message(&staying, ZARENT_WM_USER);
+        delete gone;
+    });
+    zp::messageBox(nullptr, QStringLiteral("окно закрывается"), QString());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(staying.completions, 1);
+}
+
+TEST(Windows, LauncherIsFoundByClassNameAndTitleEvenWhenHidden)
+{
+    TSel_Var launcher;
+    ASSERT_EQ(launcher.windowTitle(), zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+    QWidget other;
+    other.setWindowTitle(launcher.windowTitle());
+
+    EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, ZARENT_LAUNCHER_TITLE_CP1251), &launcher);
+    EXPECT_EQ(zp::findTopLevelWindow("QWidget", launcher.windowTitle()), &other);
+    EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, "other title"), nullptr);
+    EXPECT_EQ(zp_find_window("TOther", ZARENT_LAUNCHER_TITLE_CP1251), nullptr);
+    launcher.setWindowTitle(QStringLiteral("ЗЕЛОР"));
+    EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, ZARENT_LAUNCHER_TITLE_CP1251), nullptr);
+}
+
+// ---- Picture resources -------------------------------------------------------------
+
+TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
+{
+    const QImage dot = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("point_DOT"), QSize(12, 12));
+    ASSERT_FALSE(dot.isNull());
+    EXPECT_EQ(dot.size(), QSize(12, 12));
+    // Drawn red on the left half, and on white where the drawing leaves it bare.
+    EXPECT_EQ(dot.pixelColor(2, 6), QColor(255, 0, 0));
+    EXPECT_EQ(dot.pixelColor(10, 6), QColor(255, 255, 255));
+
+    const QImage tiny = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("TINY"), QSize(40, 40));
+    ASSERT_EQ(tiny.size(), QSize(2, 1));
+    EXPECT_EQ(tiny.pixelColor(1, 0), QColor(0, 128, 0));
+
+    EXPECT_TRUE(zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("Point"), QSize(6, 6)).isNull());
+    EXPECT_TRUE(zp::loadBitmapResource(QStringLiteral(":/None"), QStringLiteral("Tiny"), QSize(6, 6)).isNull());
+}
+
+// ---- Section libraries -------------------------------------------------------------
+
+TEST(Libraries, SectionLibraryLoadsFromTheProgramsFolder)
+{
+    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)), QStringLiteral("Ic_Plot.so"));
+    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot.so"));
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(zp::resolveSymbol(library, "Create_Ic_Plot"), nullptr);
+    EXPECT_EQ(zp::resolveSymbol(library, "Create_Fuel"), nullptr);
+    zp::unloadLibrary(library);
+    zp::unloadLibrary(nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing.so")), nullptr);
+}
+
+class Planted : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        marker = folder.filePath(QStringLiteral("planted-ran"));
+        qputenv("ZARENT_PLANTED_MARKER", QFile::encodeName(marker));
+        // The planted library lies in the current folder and on LD_LIBRARY_PATH (set for
+        // the test process), where a search for its bare name would find it.
+        ASSERT_TRUE(qgetenv("LD_LIBRARY_PATH").contains(ZARENT_PLANTED_DIR));
+        previous = QDir::currentPath();
+        QDir::setCurrent(QStringLiteral(ZARENT_PLANTED_DIR));
+        ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring.so")));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    QTemporaryDir folder;
+    QString marker;
+    QString previous;
+};
+
+TEST_F(Planted, BareNameSearchWouldRunThePlantedLibrary)
+{
+    void *handle = dlopen("Vt_Ring.so", RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << "the planted library is where a search looks";
+    EXPECT_TRUE(QFile::exists(marker));
+    dlclose(handle);
+}
+
+TEST_F(Planted, PlantedLibraryNeverRuns)
+{
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring.so")), nullptr);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+} // namespace
