@@ -1,0 +1,95 @@
+// Starts the launcher window program and the bare window program in turn, each many
+// times, and compares the time from process start to the first shown window and the
+// peak memory at that moment.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    double milliseconds;
+    long long peakKib;
+};
+
+bool Run_Once(const QString &program, Sample &sample)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    if (!process.waitForStarted())
+        return false;
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(30000))
+            return false;
+    }
+    sample.milliseconds = clock.nsecsElapsed() / 1e6;
+    const QList<QByteArray> words = process.readLine().trimmed().split(' ');
+    sample.peakKib = words.value(1).toLongLong();
+    process.waitForFinished();
+    return words.value(0) == "shown";
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString launcher = folder + QStringLiteral("/launcher_window_shown");
+    const QString bare = folder + QStringLiteral("/launcher_bare_window");
+    constexpr int Runs = 21;
+
+    std::vector<double> launcherTimes, bareTimes, launcherPeaks, barePeaks;
+    // One start of each first, so that both find the libraries in the page cache.
+    Sample sample{};
+    if (!Run_Once(launcher, sample) || !Run_Once(bare, sample)) {
+        out << "a program did not show its window\n";
+        return 1;
+    }
+    for (int run = 0; run < Runs; ++run) {
+        for (const auto &[program, times, peaks] :
+             {std::tuple{launcher, &launcherTimes, &launcherPeaks}, std::tuple{bare, &bareTimes, &barePeaks}}) {
+            if (!Run_Once(program, sample)) {
+                out << "a program did not show its window\n";
+                return 1;
+            }
+            times->push_back(sample.milliseconds);
+            peaks->push_back(double(sample.peakKib));
+        }
+    }
+
+    const double launcherMs = Median(launcherTimes);
+    const double bareMs = Median(bareTimes);
+    const double launcherMib = Median(launcherPeaks) / 1024;
+    const double bareMib = Median(barePeaks) / 1024;
+    out << Qt::fixed;
+    out.setRealNumberPrecision(1);
+    out << "QT_QPA_PLATFORM=" << qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(unset)")) << ", " << Runs
+        << " starts each, medians\n";
+    out << "                       start to shown   peak memory\n";
+    out << "launcher window        " << launcherMs << " ms" << QString(11 - QString::number(launcherMs, 'f', 1).size(), u' ')
+        << launcherMib << " MiB\n";
+    out << "bare Qt window         " << bareMs << " ms" << QString(11 - QString::number(bareMs, 'f', 1).size(), u' ')
+        << bareMib << " MiB\n";
+    out.setRealNumberPrecision(2);
+    const double ratio = launcherMs / bareMs;
+    const double extra = launcherMib - bareMib;
+    out << "time ratio " << ratio << " (goal at most 1.30), memory above the bare window " << extra
+        << " MiB (goal at most 10)\n";
+    out << (ratio <= 1.3 && extra <= 10 ? "goal met\n" : "goal missed\n");
+    return 0;
+}
