@@ -25,9 +25,9 @@ namespace {
 const char *const Write_Failed = "Ошибка записи протокола";
 const char *const Read_Failed = "Ошибка чтения протокола";
 
-// Records per block when a reader walks the file: large blocks keep the system calls
-// few, and the block stays small enough for any machine of the lab.
-constexpr size_t Block_Records = 1024;
+// Records per block when a reader walks the file: 64 KiB keeps the system calls few and
+// the block in the processor's cache while it is scanned.
+constexpr size_t Block_Records = 256;
 
 [[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
 {
@@ -275,10 +275,57 @@ bool Short_Equals(const uint8_t *field, size_t capacity, const QByteArray &text)
     return n == size_t(text.size()) && std::memcmp(field + 1, text.constData(), n) == 0;
 }
 
+// The Date field (capacity 8) against one text, as one masked machine word: the retest
+// scan runs this on every record of a file that grows for years.
+class Date_Matcher {
+public:
+    explicit Date_Matcher(const QByteArray &text) : N(size_t(text.size()))
+    {
+        if (N <= 8)
+            std::memcpy(&Word, text.constData(), N);
+        Mask = N >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * N)) - 1;
+    }
+    bool Matches(const uint8_t *field) const
+    {
+        if (std::min<size_t>(field[0], 8) != N)
+            return false;
+        uint64_t word;
+        std::memcpy(&word, field + 1, 8);
+        return (word & Mask) == Word;
+    }
+
+private:
+    size_t N;
+    uint64_t Word = 0, Mask;
+};
+
 bool Is_Test_Of(const Prot_Rec &rec, const QString &today)
 {
     return Get_Short(rec.Date, sizeof rec.Date - 1) == today
         && Get_Short(rec.Regim, sizeof rec.Regim - 1) == Regim_Testing;
+}
+
+// Calls visit for each whole record in order, reading large blocks, until visit returns
+// false or the file ends; a cut last record fails after the whole ones were visited. A
+// template, so that the retest scan's comparison is inlined into the loop.
+template <class Visit>
+void Scan(const QString &path, Visit &&visit)
+{
+    Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
+    std::vector<Prot_Rec> block(Block_Records);
+    uint64_t offset = 0;
+    for (;;) {
+        const size_t got = file.Read_At(block.data(), block.size() * Prot_Rec_Size, offset);
+        const size_t whole = got / Prot_Rec_Size;
+        for (size_t i = 0; i < whole; ++i)
+            if (!visit(block[i]))
+                return;
+        offset += got;
+        if (got % Prot_Rec_Size != 0)
+            file.Fail_With(Cut_Record_Reason(offset));
+        if (got < block.size() * Prot_Rec_Size)
+            return;
+    }
 }
 
 } // namespace
@@ -346,21 +393,7 @@ void Append_Answer(const QString &path, const Prot_Rec &rec)
 
 void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec &)> &visit)
 {
-    Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
-    std::vector<Prot_Rec> block(Block_Records);
-    uint64_t offset = 0;
-    for (;;) {
-        const size_t got = file.Read_At(block.data(), block.size() * Prot_Rec_Size, offset);
-        const size_t whole = got / Prot_Rec_Size;
-        for (size_t i = 0; i < whole; ++i)
-            if (!visit(block[i]))
-                return;
-        offset += got;
-        if (got % Prot_Rec_Size != 0)
-            file.Fail_With(Cut_Record_Reason(offset));
-        if (got < block.size() * Prot_Rec_Size)
-            return;
-    }
+    Scan(path, visit);
 }
 
 bool Tested_Today(const QString &path, const QString &today)
@@ -370,10 +403,11 @@ bool Tested_Today(const QString &path, const QString &today)
     const QByteArray today_bytes = zp::toCp1251(today);
     const QByteArray testing_bytes = zp::toCp1251(Regim_Testing);
     const bool bytewise = zp::fromCp1251(today_bytes) == today;
+    const Date_Matcher date(today_bytes);
     bool found = false;
     try {
-        Read_Protocol(path, [&](const Prot_Rec &rec) {
-            found = bytewise ? Short_Equals(rec.Date, sizeof rec.Date - 1, today_bytes)
+        Scan(path, [&](const Prot_Rec &rec) {
+            found = bytewise ? date.Matches(rec.Date)
                                    && Short_Equals(rec.Regim, sizeof rec.Regim - 1, testing_bytes)
                              : Is_Test_Of(rec, today);
             return !found;

@@ -328,6 +328,10 @@ TEST_F(Protocol, RetestScan)
         {"stored date cut to 8", File_Of({Rec("17.12.2024", Testing)}), "17.12.20", true},
         {"mode one letter short", File_Of({Rec(today, "Тестировани")}), today, false},
         {"mode of another case", File_Of({Rec(today, "тестирование")}), today, false},
+        {"shorter date", File_Of({Rec("1.1.24", Testing)}), "1.1.24", true},
+        {"stored date longer", File_Of({Rec("1.1.245", Testing)}), "1.1.24", false},
+        {"stored date shorter", File_Of({Rec("1.1.2", Testing)}), "1.1.24", false},
+        {"empty dates", File_Of({Rec("", Testing)}), "", true},
         {"today cp1251 cannot hold", File_Of({Rec("17?12.24", Testing)}), "17✓12.24", false},
         {"empty file", QByteArray(), today, false},
     };
@@ -340,6 +344,16 @@ TEST_F(Protocol, RetestScan)
     b[54] = char(13);
     Write_File(Path(), b);
     EXPECT_TRUE(vt::Tested_Today(Path(), today));
+    b[35] = char(200);
+    Write_File(Path(), b);
+    EXPECT_TRUE(vt::Tested_Today(Path(), today));
+
+    // Bytes after the stored length carry no meaning.
+    b = Bytes(Rec(QStringLiteral("1.1.24"), Testing));
+    b[35 + 7] = 'X';
+    b[35 + 8] = 'Y';
+    Write_File(Path(), b);
+    EXPECT_TRUE(vt::Tested_Today(Path(), QStringLiteral("1.1.24")));
 
     EXPECT_FALSE(vt::Tested_Today(Path(QStringLiteral("missing.pkd")), today));
 }
