@@ -126,7 +126,8 @@ QPainterPath Ring_Path(QPointF centre, const std::vector<QPointF> &dots, bool cl
 QFont Label_Font(double pixels, bool bold = false)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // Qt's font cache outlives the module: family names are copied, never module constants.
+    font.setFamilies({QString::fromLatin1("Liberation Sans"), QString::fromLatin1("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(static_cast<int>(pixels));
     font.setBold(bold);

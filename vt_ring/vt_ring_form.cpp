@@ -66,9 +66,11 @@ QImage Load_Resource(const char *name)
     return zp::loadBitmapResource(QStringLiteral(":/Vt_Ring"), n, Resource_Size(n));
 }
 
-QFont Font_Px(const QString &family, int px, bool bold = false)
+// Qt's font cache outlives the module and keeps the family names it was asked for, so a
+// name must not point into the module's own constant data, which goes with the library.
+QFont Font_Px(const char *family, int px, bool bold = false)
 {
-    QFont font(family);
+    QFont font(QString::fromLatin1(family));
     font.setPixelSize(px);
     font.setBold(bold);
     return font;
@@ -94,7 +96,7 @@ TVt_Ring_f::TVt_Ring_f(QWidget *owner) : QWidget(owner, Qt::Window)
     // A frame without title-bar buttons or system menu: the window is left through "Выход".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Caption);
-    setFont(Font_Px(QStringLiteral("MS Sans Serif"), 11));
+    setFont(Font_Px("MS Sans Serif", 11));
     move(10, 0);
     setFixedSize(779, 569);
     Build_Controls();
@@ -115,7 +117,7 @@ void TVt_Ring_f::Build_Controls()
         auto *l = new QLabel(caption, parent);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(geometry);
-        l->setFont(Font_Px(QStringLiteral("MS Sans Serif"), px));
+        l->setFont(Font_Px("MS Sans Serif", px));
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Set_Text_Colour(l, colour);
         return l;
@@ -139,7 +141,7 @@ void TVt_Ring_f::Build_Controls()
     Vopros = new QPlainTextEdit(this);
     Vopros->setObjectName(QStringLiteral("Vopros"));
     Vopros->setGeometry(5, 8, 473, 105);
-    QFont vopros_font = Font_Px(QStringLiteral("Times New Roman"), 16);
+    QFont vopros_font = Font_Px("Times New Roman", 16);
     Vopros->setFont(vopros_font);
     Vopros->setReadOnly(true);
     Vopros->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -202,7 +204,7 @@ void TVt_Ring_f::Build_Controls()
     Time_Box = new QGroupBox(QStringLiteral(" Время "), this);
     Time_Box->setObjectName(QStringLiteral("Time_Box"));
     Time_Box->setGeometry(682, 64, 87, 41);
-    Time_Box->setFont(Font_Px(QStringLiteral("MS Sans Serif"), 13));
+    Time_Box->setFont(Font_Px("MS Sans Serif", 13));
     Set_Text_Colour(Time_Box, Green);
     L_Time = label(Time_Box, "L_Time", {22, 16, 49, 21}, QStringLiteral("00 : 00"), Blue, 16);
 
