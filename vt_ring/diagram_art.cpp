@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -143,8 +144,9 @@ void Draw_Centred(QPainter &p, QPointF at, const QString &text, const QFont &fon
     p.drawText(QPointF(at.x() - w / 2, at.y() + (fm.ascent() - fm.descent()) / 2), text);
 }
 
-// "φ" with its index written smaller and lowered, centred on a point.
-void Draw_Phi(QPainter &p, QPointF at, const QString &index)
+// "φ" with its index written smaller and lowered, centred on a point; answers the box
+// the label takes.
+QRectF Draw_Phi(QPainter &p, QPointF at, const QString &index)
 {
     const QFont big = Label_Font(15);
     const QFont small = Label_Font(11);
@@ -154,10 +156,12 @@ void Draw_Phi(QPainter &p, QPointF at, const QString &index)
     const double w = fb.horizontalAdvance(phi) + fs.horizontalAdvance(index);
     const double left = at.x() - w / 2;
     const double base = at.y() + (fb.ascent() - fb.descent()) / 2;
+    constexpr double lowered = 4;
     p.setFont(big);
     p.drawText(QPointF(left, base), phi);
     p.setFont(small);
-    p.drawText(QPointF(left + fb.horizontalAdvance(phi), base + 4), index);
+    p.drawText(QPointF(left + fb.horizontalAdvance(phi), base + lowered), index);
+    return {left, base - fb.ascent(), w, fb.ascent() + lowered + fs.descent()};
 }
 
 void Draw_Arrow_Head(QPainter &p, QPointF tip, QPointF direction)
@@ -196,7 +200,8 @@ void Draw_Angle_Arc(QPainter &p, QPointF centre, double radius, double from, dou
 // One marked timing angle: the line from the centre to marker `marker`, the arc from the
 // axis (the top at 0 or 360 degrees, the bottom at 180) and the label. The label sits at
 // `label_angle` degrees from the axis towards the line, `label_radius` from the centre,
-// where it clears the other lines and labels.
+// where it clears the other lines and labels; an angle too narrow to hold its label has
+// it outside, tied to the arc by a thin leader.
 struct Phase {
     int marker;
     double axis;
@@ -204,6 +209,7 @@ struct Phase {
     const char *index; // the index of φ
     double label_angle;
     double label_radius;
+    bool leader = false;
 };
 
 void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
@@ -215,8 +221,18 @@ void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
         angle += 360.0;
     Draw_Angle_Arc(p, centre, phase.arc_radius, phase.axis, angle);
     const double towards = angle > phase.axis ? 1.0 : -1.0;
-    Draw_Phi(p, Polar(centre, phase.label_radius, phase.axis + towards * phase.label_angle),
-             QString::fromUtf8(phase.index));
+    const QRectF label =
+        Draw_Phi(p, Polar(centre, phase.label_radius, phase.axis + towards * phase.label_angle),
+                 QString::fromUtf8(phase.index));
+    if (phase.leader) {
+        const QPointF from = Polar(centre, phase.arc_radius, (phase.axis + angle) / 2);
+        const QPointF to(std::clamp(from.x(), label.left(), label.right()),
+                         std::clamp(from.y(), label.top(), label.bottom()));
+        p.save();
+        p.setPen(QPen(Qt::black, 0.7));
+        p.drawLine(from, to);
+        p.restore();
+    }
 }
 
 void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_radius,
@@ -297,8 +313,8 @@ QImage Draw_Diagram(int diag)
                       {{31, 360, 120, "опт", 11, 137},
                        {12, 180, 72, "вып.оп", 39, 97},
                        {15, 180, 120, "вп.оп", 11, 138},
-                       {18, 180, 142, "вып.зап", 17, 184},
-                       {19, 180, 95, "вп.зап", 36, 90}});
+                       {18, 180, 142, "вып.зап", 17, 184, true},
+                       {19, 180, 95, "вп.зап", 43, 86}});
         break;
     case 3:
         Draw_One_Ring(p, diag,
