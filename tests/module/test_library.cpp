@@ -112,6 +112,9 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
 
 int main(int argc, char **argv)
 {
+    // Test discovery runs the program without the tests' environment: stay headless.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);
