@@ -96,37 +96,27 @@ TSel_Var::TSel_Var(QWidget *parent)
                          QStringLiteral("Система контроля знаний по разделам курса:"),
                          Font(QStringLiteral("Courier New"), 24, true), Maroon);
 
-    L_Vt_Ring = Section_Label(176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
+    L_Vt_Ring = Section_Label("L_Vt_Ring", 176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
                               &TSel_Var::L_Vt_RingClick);
-    L_Vt_Ring->setObjectName(QStringLiteral("L_Vt_Ring"));
-    L_Ind_Diag = Section_Label(208, 676, QStringLiteral("2. Индикаторные диаграммы рабочих процессов дизелей."),
+    L_Ind_Diag = Section_Label("L_Ind_Diag", 208, 676, QStringLiteral("2. Индикаторные диаграммы рабочих процессов дизелей."),
                                &TSel_Var::L_Ind_DiagClick);
-    L_Ind_Diag->setObjectName(QStringLiteral("L_Ind_Diag"));
-    L_TA = Section_Label(240, 403, QStringLiteral("3. Топливо и продукты сгорания."), &TSel_Var::L_TAClick);
-    L_TA->setObjectName(QStringLiteral("L_TA"));
-    L_Tb = Section_Label(272, 650, QStringLiteral("4. Тепловой баланс двигателя внутреннего сгорания."),
+    L_TA = Section_Label("L_TA", 240, 403, QStringLiteral("3. Топливо и продукты сгорания."), &TSel_Var::L_TAClick);
+    L_Tb = Section_Label("L_Tb", 272, 650, QStringLiteral("4. Тепловой баланс двигателя внутреннего сгорания."),
                          &TSel_Var::L_TbClick);
-    L_Tb->setObjectName(QStringLiteral("L_Tb"));
 
-    L_GroupList = List_Label(28, 154, QStringLiteral("Выберите Вашу группу:"));
-    L_GroupList->setObjectName(QStringLiteral("L_GroupList"));
-    GroupList = Choice_List(32, 121, 65, &TSel_Var::GroupListClick);
-    GroupList->setObjectName(QStringLiteral("GroupList"));
+    L_GroupList = List_Label("L_GroupList", 28, 154, QStringLiteral("Выберите Вашу группу:"));
+    GroupList = Choice_List("GroupList", 32, 121, 65, &TSel_Var::GroupListClick);
     GroupList->addItems({QStringLiteral("Группа 1"), QStringLiteral("Группа 2"), QStringLiteral("Группа 3"),
                          QStringLiteral("Группа 4"), QStringLiteral("Группа 5"), QStringLiteral("Группа 6"),
                          QStringLiteral("Группа 7 "), QStringLiteral("Группа 8"), QStringLiteral("Группа 9"),
                          QStringLiteral("Группа 10")});
 
-    L_NameList = List_Label(300, 148, QStringLiteral("Выберите Ваше Ф.И.О.:"));
-    L_NameList->setObjectName(QStringLiteral("L_NameList"));
-    NameList = Choice_List(304, 137, 137, &TSel_Var::NameListClick);
-    NameList->setObjectName(QStringLiteral("NameList"));
+    L_NameList = List_Label("L_NameList", 300, 148, QStringLiteral("Выберите Ваше Ф.И.О.:"));
+    NameList = Choice_List("NameList", 304, 137, 137, &TSel_Var::NameListClick);
     NameList->addItem(QStringLiteral("NoName"));
 
-    L_ModeList = List_Label(580, 164, QStringLiteral("Выберите режим работы:"));
-    L_ModeList->setObjectName(QStringLiteral("L_ModeList"));
-    ModeList = Choice_List(616, 89, 33, &TSel_Var::ModeListClick);
-    ModeList->setObjectName(QStringLiteral("ModeList"));
+    L_ModeList = List_Label("L_ModeList", 580, 164, QStringLiteral("Выберите режим работы:"));
+    ModeList = Choice_List("ModeList", 616, 89, 33, &TSel_Var::ModeListClick);
     ModeList->addItems({QStringLiteral("Тренировка"), Testing_Text});
 
     But_FIO_Ok = new QPushButton(QStringLiteral("Начать работу"), this);
@@ -141,9 +131,11 @@ TSel_Var::TSel_Var(QWidget *parent)
     setTabOrder(NameList, ModeList);
 }
 
-TSection_Label *TSel_Var::Section_Label(int top, int width, const QString &caption, void (TSel_Var::*click)())
+TSection_Label *TSel_Var::Section_Label(const char *name, int top, int width, const QString &caption,
+                                        void (TSel_Var::*click)())
 {
     auto *label = new TSection_Label(caption, this);
+    label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(16, top, width, 23);
     label->setFont(Font(QStringLiteral("Courier New"), 21));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -154,17 +146,18 @@ TSection_Label *TSel_Var::Section_Label(int top, int width, const QString &capti
     return label;
 }
 
-QLabel *TSel_Var::List_Label(int left, int width, const QString &caption)
+QLabel *TSel_Var::List_Label(const char *name, int left, int width, const QString &caption)
 {
-    QLabel *label = Title_Label(this, "", {left, 400, width, 16}, caption,
+    QLabel *label = Title_Label(this, name, {left, 400, width, 16}, caption,
                                 Font(QStringLiteral("MS Sans Serif"), 13), Red);
     label->hide();
     return label;
 }
 
-QListWidget *TSel_Var::Choice_List(int left, int width, int height, void (TSel_Var::*click)())
+QListWidget *TSel_Var::Choice_List(const char *name, int left, int width, int height, void (TSel_Var::*click)())
 {
     auto *list = new TChoice_List(this);
+    list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(left, 424, width, height);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);

@@ -49,9 +49,10 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    TSection_Label *Section_Label(int top, int width, const QString &caption, void (TSel_Var::*click)());
-    QLabel *List_Label(int left, int width, const QString &caption);
-    QListWidget *Choice_List(int left, int width, int height, void (TSel_Var::*click)());
+    TSection_Label *Section_Label(const char *name, int top, int width, const QString &caption,
+                                  void (TSel_Var::*click)());
+    QLabel *List_Label(const char *name, int left, int width, const QString &caption);
+    QListWidget *Choice_List(const char *name, int left, int width, int height, void (TSel_Var::*click)());
     void Select_Section(TSection_Label *Sender);
     void Restore_Window();
     // Once the frame is known, sizes the client area so that the window with its frame

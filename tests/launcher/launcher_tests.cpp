@@ -148,6 +148,17 @@ TEST_F(Launcher, WindowIsFoundAsTheContractSaysAndSitsWhereTheFormPutsIt)
     EXPECT_EQ(window->frameGeometry(), QRect(13, 1, 780, 596));
     EXPECT_EQ(window->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(window->font().pixelSize(), 11);
+
+    // Each control is found by its name as well as through its member.
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"Label1", window->Label1},           {"Label4", window->Label4},         {"L_Vt_Ring", window->L_Vt_Ring},
+        {"L_Ind_Diag", window->L_Ind_Diag},   {"L_TA", window->L_TA},             {"L_Tb", window->L_Tb},
+        {"L_GroupList", window->L_GroupList}, {"GroupList", window->GroupList},   {"L_NameList", window->L_NameList},
+        {"NameList", window->NameList},       {"L_ModeList", window->L_ModeList}, {"ModeList", window->ModeList},
+        {"But_FIO_Ok", window->But_FIO_Ok},
+    };
+    for (const auto &[name, control] : controls)
+        EXPECT_EQ(window->findChild<QWidget *>(QString::fromLatin1(name)), control) << name;
 }
 
 TEST_F(Launcher, ControlsHaveTheirPlacesFontsColoursAndCaptions)

@@ -292,7 +292,8 @@ protected:
         qputenv("ZARENT_PLANTED_MARKER", QFile::encodeName(marker));
         // The planted library lies in the current folder and on LD_LIBRARY_PATH (set for
         // the test process), where a search for its bare name would find it.
-        ASSERT_TRUE(qgetenv("LD_LIBRARY_PATH").contains(ZARENT_PLANTED_DIR));
+        ASSERT_TRUE(qgetenv("LD_LIBRARY_PATH").contains(ZARENT_PLANTED_DIR))
+            << "run through ctest, which puts the planted folder on LD_LIBRARY_PATH";
         previous = QDir::currentPath();
         QDir::setCurrent(QStringLiteral(ZARENT_PLANTED_DIR));
         ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring.so")));
