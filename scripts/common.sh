@@ -7,13 +7,14 @@ ZARENT_BUILD="$ZARENT_ROOT/build"
 # the clone holds no files of root's; run directly as root (a container), they stay root's.
 as_user() {
     if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
-        sudo -u "$SUDO_USER" -- env \
-            ${DISPLAY:+DISPLAY="$DISPLAY"} \
-            ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY="$WAYLAND_DISPLAY"} \
-            ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} \
-            ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"} \
-            ${LANG:+LANG="$LANG"} \
-            "$@"
+        # sudo keeps only some of the caller's variables; the display ones are needed.
+        local keep=() name
+        for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY XDG_RUNTIME_DIR LANG LC_ALL LC_TIME; do
+            if [ -n "${!name:-}" ]; then
+                keep+=("$name=${!name}")
+            fi
+        done
+        sudo -u "$SUDO_USER" -- env "${keep[@]}" "$@"
     else
         "$@"
     fi
