@@ -8,3 +8,6 @@ target_link_libraries(launcher_bare_window PRIVATE Qt6::Widgets)
 add_executable(launcher_startup_bench ${CMAKE_CURRENT_LIST_DIR}/launcher_startup_bench.cpp)
 target_link_libraries(launcher_startup_bench PRIVATE Qt6::Core)
 add_dependencies(launcher_startup_bench launcher_window_shown launcher_bare_window)
+
+add_executable(bench_launcher_lists ${CMAKE_CURRENT_LIST_DIR}/launcher_lists_bench.cpp)
+target_link_libraries(bench_launcher_lists PRIVATE launcher_ui benchmark::benchmark)

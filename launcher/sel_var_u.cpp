@@ -31,13 +31,25 @@ constexpr int Item_Height = 13;
 // Where the window stands on the screen and its size with the frame.
 const QRect Outer_Place(13, 1, 780, 596);
 
+// Far more characters than the widest list can show in a row.
+constexpr qsizetype Shown_Characters = 1024;
+
 // Rows of the choice lists are 13 pixels high, as the lists' sizes are measured in them.
-class TItem_Height_Delegate : public QStyledItemDelegate {
+// A row draws only the start of its text: the rest lies beyond the list's right edge, and
+// laying out a line of megabytes at every repaint would stall the window.
+class TList_Row_Delegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
         return {option.rect.width(), Item_Height};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.truncate(Shown_Characters);
     }
 };
 
@@ -161,7 +173,7 @@ QListWidget *TSel_Var::Choice_List(const char *name, int left, int width, int he
     list->setGeometry(left, 424, width, height);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
-    list->setItemDelegate(new TItem_Height_Delegate(list));
+    list->setItemDelegate(new TList_Row_Delegate(list));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setTextElideMode(Qt::ElideNone);
     list->setAttribute(Qt::WA_NoMousePropagation);

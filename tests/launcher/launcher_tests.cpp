@@ -389,6 +389,24 @@ TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
     EXPECT_FALSE(window->ModeList->isVisible());
 }
 
+TEST_F(Launcher, VeryLongLineLooksLikeItsStart)
+{
+    // Only the start of a row can be seen; drawing no more than that must not show.
+    const QString start = QStringLiteral("Иванов Иван Иванович ");
+    QString line = start;
+    while (line.size() < 3000)
+        line += start;
+    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(line) + "\r\n");
+    Write_List(QStringLiteral("Группа 2"), zp::toCp1251(line.left(1500)) + "\r\n");
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 0);
+    const QImage whole = window->NameList->grab().toImage();
+    Pick(window->GroupList, 1);
+    const QImage cut = window->NameList->grab().toImage();
+    EXPECT_EQ(whole, cut);
+    EXPECT_EQ(window->NameList->item(0)->text(), line.left(1500));
+}
+
 TEST_F(Launcher, HugeGroupListLoadsWhole)
 {
     QByteArray bytes;
