@@ -25,9 +25,9 @@ namespace {
 const char *const Write_Failed = "Ошибка записи протокола";
 const char *const Read_Failed = "Ошибка чтения протокола";
 
-// Records per block when a reader walks the file: 64 KiB keeps the system calls few and
+// Records per block when a reader walks the file: 256 KiB keeps the system calls few and
 // the block in the processor's cache while it is scanned.
-constexpr size_t Block_Records = 256;
+constexpr size_t Block_Records = 1024;
 
 [[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
 {
