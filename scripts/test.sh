@@ -4,4 +4,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$ZARENT_ROOT/scripts/setup.sh"
+
+# The module once more under AddressSanitizer: twenty runs loaded, used and unloaded in one
+# process, so that nothing of a run is touched after its library is gone.
+asan_build="$ZARENT_ROOT/build-asan"
+as_user cmake -S "$ZARENT_ROOT" -B "$asan_build" -DZARENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+as_user cmake --build "$asan_build" --target module_library_tests -j "$(nproc)"
+as_user env QT_QPA_PLATFORM=offscreen ZARENT_MODULE_CYCLES=20 "$asan_build/bin/module_library_tests"
+
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$ZARENT_BUILD" --output-on-failure -j "$(nproc)"
