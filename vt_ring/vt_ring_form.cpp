@@ -28,8 +28,6 @@ using namespace vt;
 namespace {
 
 const QString Caption = QStringLiteral("Круговые диаграммы фаз газораспределения дизелей");
-const QString Text_Training = QStringLiteral("Тренировка");
-const QString Text_Testing = QStringLiteral("Тестирование");
 const QString Text_Cannot_Open = QStringLiteral("Не удалось открыть протокол. ");
 
 const QColor Green(0, 128, 0);
@@ -402,7 +400,7 @@ void TVt_Ring_f::Show_Only_Scheme(uint8_t s)
 
 void TVt_Ring_f::Set_Mode_Display(bool training)
 {
-    L_Regim->setText(training ? Text_Training : Text_Testing);
+    L_Regim->setText(training ? Regim_Training : Regim_Testing);
     But_Next_Que->setEnabled(training);
     But_Que_Rew->setEnabled(training);
 }
@@ -785,7 +783,7 @@ void TVt_Ring_f::Stop_Review()
     But_Answer->setEnabled(true);
     L_Answ_All->hide();
     L_All_Ans_Num->hide();
-    L_Regim->setText(Text_Training);
+    L_Regim->setText(Regim_Training);
 
     V.Review_Mode = 0;
     V.Que_Count = V.Saved_Que_Count - 1;

@@ -146,6 +146,31 @@ TEST_F(End_To_End, SeveralRunsFromTheLauncherAndASecondTestTheSameDayIsTraining)
     EXPECT_EQ(vt::Get_Short(records[3].Date, 8), zp::todayShortDate());
 }
 
+TEST_F(End_To_End, AWholeTestFromTheLauncherReviewedAndClosed)
+{
+    TSel_Var w;
+    w.show();
+    Start(w, "Тестирование");
+    QWidget *module = Module_Window();
+    ASSERT_NE(module, nullptr);
+    for (int n = 1; n <= 15; ++n)
+        Press(module, "But_Answer");
+    EXPECT_EQ(module->findChild<QLabel *>("Ques_Num")->text(), "15");
+    EXPECT_FALSE(module->findChild<QPushButton *>("But_Answer")->isEnabled());
+    ASSERT_TRUE(module->findChild<QPushButton *>("But_Que_Rew")->isEnabled());
+    Press(module, "But_Que_Rew");
+    EXPECT_EQ(module->findChild<QLabel *>("L_All_Ans_Num")->text(), "15");
+    for (int n = 2; n <= 15; ++n) {
+        Press(module, "But_Next_Que");
+        EXPECT_EQ(module->findChild<QLabel *>("Ques_Num")->text(), QString::number(n));
+    }
+    Press(module, "But_Que_Rew"); // stopping the review of a test ends the run
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Module_Window(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(QFileInfo(QStringLiteral("Report/Белова Вера Викторовна.pkd")).size(), 16 * 256);
+}
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -47,6 +47,8 @@ void Write_Records(const QString &path, const std::vector<vt::Prot_Rec> &records
 
 TEST_F(Module_Test, CreationShowsOneDiagramAndOneSchemeHiddenWindowAndInitialCaptions)
 {
+    TPup_Data record{};
+    EXPECT_EQ(vt::Show_Module(&record), 0) << "no run without a window";
     ASSERT_EQ(vt::Create_Module(Launcher), 1);
     EXPECT_TRUE(F()->isHidden());
     EXPECT_STREQ(F()->metaObject()->className(), "TVt_Ring_f");
