@@ -248,6 +248,16 @@ void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_rad
                  font);
 }
 
+// The ring is a path of many short segments; a one-pixel pen takes the painter's fast line
+// path for it, several times quicker than a wider pen, and the ring looks the same.
+void Draw_Ring(QPainter &p, const QPainterPath &ring)
+{
+    p.save();
+    p.setPen(QPen(Qt::black, 1.0));
+    p.drawPath(ring);
+    p.restore();
+}
+
 void Draw_Dots(QPainter &p, int diag)
 {
     p.save();
@@ -262,7 +272,7 @@ void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
 {
     const std::vector<QPointF> dots = Centres(diag, 1, Marker_Count(diag));
     const Circle circle = Fit_Circle(dots);
-    p.drawPath(Ring_Path(circle.centre, dots, true));
+    Draw_Ring(p, Ring_Path(circle.centre, dots, true));
     Draw_Axes(p, circle.centre, Distance(circle.centre, dots.front()), circle.radius,
               circle.radius);
     for (const Phase &phase : phases)
@@ -277,7 +287,7 @@ void Draw_Spiral(QPainter &p, const std::vector<Phase> &phases)
     constexpr int diag = 4;
     constexpr int last_outer = 33;
     const Circle outer = Fit_Circle(Centres(diag, 1, last_outer));
-    p.drawPath(Ring_Path(outer.centre, Centres(diag, 1, Marker_Count(diag)), true));
+    Draw_Ring(p, Ring_Path(outer.centre, Centres(diag, 1, Marker_Count(diag)), true));
     Draw_Axes(p, outer.centre, Distance(outer.centre, Marker_Centre(diag, 1)), outer.radius,
               outer.radius);
     for (const Phase &phase : phases)
@@ -296,9 +306,7 @@ QImage Draw_Diagram(int diag)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    // A one-pixel pen takes the painter's fast line path: four times quicker than a wider
-    // pen, and the lines look the same.
-    p.setPen(QPen(Qt::black, 1.0));
+    p.setPen(QPen(Qt::black, 1.2));
     p.setBrush(Qt::NoBrush);
 
     switch (diag) {
