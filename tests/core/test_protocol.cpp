@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <set>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -451,20 +450,20 @@ TEST_F(Protocol, WriteFailuresAreProtocolErrors)
     EXPECT_THROW(vt::Append_Answer(Path(QStringLiteral("folder.pkd")), Rec("1", Training)), vt::Protocol_Error);
 }
 
-TEST_F(Protocol, ReadOnlyFolderFailsTheCreation)
+TEST_F(Protocol, ReportThatCannotBeAFolderFailsTheCreation)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
-    const QString folder = Dir.filePath(QStringLiteral("Report"));
-    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Report")));
-    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    // A file stands where the folder should be: the folder cannot be made, and the
+    // failure shows when the protocol file is created, with the system's reason.
+    const QString report = Dir.filePath(QStringLiteral("Report"));
+    QFile blocker(report);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     try {
-        vt::Create_Protocol(folder + QStringLiteral("/x.pkd"), Rec("1", Training));
-        ADD_FAILURE() << "created a file in a read-only folder";
+        vt::Create_Protocol(report + QStringLiteral("/x.pkd"), Rec("1", Training));
+        ADD_FAILURE() << "created a file under a plain file";
     } catch (const vt::Protocol_Error &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral(": Отказано в доступе"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral(": Это не каталог"))) << e.what();
     }
-    chmod(QFile::encodeName(folder).constData(), 0755);
 }
 
 TEST(ProtocolDisk, FullDiskFailsBothWriters)
