@@ -172,15 +172,3 @@ TEST_F(End_To_End, AWholeTestFromTheLauncherReviewedAndClosed)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Test discovery runs the program without the tests' environment: stay headless.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    zp::setupFonts();
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

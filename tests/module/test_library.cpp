@@ -110,15 +110,4 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
     QDir::setCurrent(old_dir);
 }
 
-int main(int argc, char **argv)
-{
-    // Test discovery runs the program without the tests' environment: stay headless.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
 #include "test_library.moc"
