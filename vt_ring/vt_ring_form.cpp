@@ -574,7 +574,8 @@ void TVt_Ring_f::Next_Question()
     Vopros->clear();
     V.Que_Used[V.Que_Id - 1] = 1;
     ++V.Que_Count;
-    std::fill(std::begin(Staged(V.Que_Count).Marks), std::end(Staged(V.Que_Count).Marks), 0);
+    Prot_Rec &staged = Staged(V.Que_Count);
+    std::fill(std::begin(staged.Marks), std::end(staged.Marks), 0);
     Ques_Num->setText(QString::number(V.Que_Count));
     Put_Question();
 }
