@@ -28,8 +28,14 @@ ZP_API QString sectionLibraryFileName(const QString &moduleName);
 
 // Loads the library `fileName` (a bare file name such as "Vt_Ring.so") from the folder
 // of the running program only; never from the current folder or a search path.
-// Returns null when it cannot be loaded.
-ZP_API void *loadSectionLibrary(const QString &fileName);
+// Returns null when it cannot be loaded. A library that is there but must not run gets
+// the reason in *refusal (see loadRefusal); a missing one leaves it empty.
+ZP_API void *loadSectionLibrary(const QString &fileName, QString *refusal = nullptr);
+
+// Why the library at `path` must not be loaded, or empty when it may: whatever a user
+// other than the owner or root can change, in the library or in its folder, would run in
+// every student's session.
+ZP_API QString loadRefusal(const QString &path);
 // The exported symbol, or null.
 ZP_API void *resolveSymbol(void *library, const char *name);
 // Unloads a library from loadSectionLibrary; null is ignored.
@@ -90,8 +96,8 @@ void guarded(QWidget *owner, F &&handler) noexcept
 
 // ---- Dates -------------------------------------------------------------------------
 
-// Today's date as a short date text of at most 8 characters in the locale's order
-// ("dd.MM.yy" in a Russian locale).
+// Today's date, and dates as the texts the records keep: "dd.MM.yy" in every locale.
+ZP_API QDate today();
 ZP_API QString todayShortDate();
 ZP_API QString shortDateText(const QDate &date);
 // For tests: the date todayShortDate() uses; nullopt returns to the real clock.
@@ -103,6 +109,12 @@ ZP_API void setTodayOverride(std::optional<QDate> date);
 ZP_API QString fromCp1251(QByteArrayView bytes);
 // Characters that code page 1251 cannot hold become '?'.
 ZP_API QByteArray toCp1251(QStringView text);
+
+// ---- Texts in boxes ----------------------------------------------------------------
+
+// At most max characters: a longer text keeps its start and its end around an ellipsis,
+// so that a box naming a huge name or path stays quick to lay out and still says which.
+ZP_API QString elideMiddle(const QString &text, qsizetype max = 200);
 
 // ---- Fonts -------------------------------------------------------------------------
 

@@ -1,8 +1,15 @@
 #include "vars.h"
 
+#include "vt_ring_form.h"
+
 namespace vt {
 
 Vars V;
+
+Vars::~Vars()
+{
+    delete Vt_Ring_f.data();
+}
 
 Prot_Rec &Staged(size_t n)
 {

@@ -25,6 +25,14 @@ namespace vt {
 constexpr size_t Prot_Recs_Size = 201;
 
 struct Vars {
+    Vars() = default;
+    // The module's unload finalizer: the window goes first, while the run state it may
+    // read is still whole, whether the library is unloaded or the process ends with it
+    // still loaded. The members then go in the reverse of their order here.
+    ~Vars();
+    Vars(Vars &&) = default;
+    Vars &operator=(Vars &&) = default;
+
     QPointer<TVt_Ring_f> Vt_Ring_f;
     std::unique_ptr<QImage> Work_Bmp;
     TPup_Data *Pup = nullptr;
