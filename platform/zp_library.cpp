@@ -17,14 +17,14 @@ namespace zp {
 namespace {
 
 #ifndef _WIN32
-// What of `path` a user other than its owner or root may write: the group's or everyone's
-// write permission, unless the group is root's own.
+// Whether users other than the owner of `path` may write it: its group's or everyone's
+// write permission.
 QString Open_To_Others(const QString &path, const QString &what)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    const bool group = (st.st_mode & S_IWGRP) && st.st_gid != 0;
+    const bool group = st.st_mode & S_IWGRP;
     const bool others = st.st_mode & S_IWOTH;
     if (!group && !others)
         return {};

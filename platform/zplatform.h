@@ -110,6 +110,21 @@ ZP_API QString fromCp1251(QByteArrayView bytes);
 // Characters that code page 1251 cannot hold become '?'.
 ZP_API QByteArray toCp1251(QStringView text);
 
+// ---- Files on a shared folder -------------------------------------------------------
+
+#ifdef _WIN32
+using SystemError = unsigned long; // GetLastError()
+#else
+using SystemError = int; // errno
+#endif
+// Why a file operation failed, as the student or the lab's administrator reads it.
+ZP_API QString systemErrorText(SystemError err);
+#ifndef _WIN32
+// For a file found to be no regular file: what it is instead ("Это канал (FIFO), а не
+// обычный файл").
+ZP_API QString notRegularFileText(unsigned mode);
+#endif
+
 // ---- Texts in boxes ----------------------------------------------------------------
 
 // At most max characters: a longer text keeps its start and its end around an ellipsis,

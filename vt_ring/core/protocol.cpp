@@ -76,19 +76,6 @@ Os_Error Last_Error()
     return GetLastError();
 }
 
-// The system's own text, in the language of the installed system.
-QString Reason(Os_Error err)
-{
-    wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed()
-                       : QStringLiteral("системная ошибка %1").arg(err);
-    LocalFree(text);
-    return reason;
-}
-
 bool Is_Missing(Os_Error err)
 {
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
@@ -112,30 +99,6 @@ Os_Error Last_Error()
     return errno;
 }
 
-// Russian texts for the failures a student or the lab's administrator is likely to meet,
-// whatever language the system's messages are installed in; the system's text otherwise.
-QString Reason(Os_Error err)
-{
-    switch (err) {
-    case ENOENT: return QStringLiteral("Нет такого файла или каталога");
-    case EACCES: return QStringLiteral("Отказано в доступе");
-    case EPERM: return QStringLiteral("Операция не позволена");
-    case ENOSPC: return QStringLiteral("Нет места на устройстве");
-    case EDQUOT: return QStringLiteral("Превышена дисковая квота");
-    case EROFS: return QStringLiteral("Файловая система доступна только для чтения");
-    case EIO: return QStringLiteral("Ошибка ввода/вывода");
-    case EISDIR: return QStringLiteral("Это каталог");
-    case ENOTDIR: return QStringLiteral("Это не каталог");
-    case ENAMETOOLONG: return QStringLiteral("Слишком длинное имя файла");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("Слишком много открытых файлов");
-    case EFBIG: return QStringLiteral("Файл слишком велик");
-    case ENOLCK: return QStringLiteral("Нет свободных блокировок");
-    case ELOOP: return QStringLiteral("Это символическая ссылка, а не обычный файл");
-    default: return QString::fromLocal8Bit(std::strerror(err));
-    }
-}
-
 bool Is_Missing(Os_Error err)
 {
     return err == ENOENT;
@@ -147,19 +110,6 @@ Os_Error Make_Folder(const QString &folder)
     if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 || errno == EEXIST)
         return 0;
     return errno;
-}
-
-QString Not_Regular_Reason(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("Это каталог, а не обычный файл");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("Это канал (FIFO), а не обычный файл");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("Это устройство, а не обычный файл");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("Это сокет, а не обычный файл");
-    return QStringLiteral("Это не обычный файл");
 }
 
 #endif
@@ -187,7 +137,7 @@ public:
             Fail_Open(GetLastError(), folder_error);
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(H, &info))
-            Fail_Closing(Reason(GetLastError()));
+            Fail_Closing(zp::systemErrorText(GetLastError()));
         if (GetFileType(H) != FILE_TYPE_DISK
             || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             Fail_Closing(QStringLiteral("Это не обычный файл"));
@@ -204,9 +154,9 @@ public:
             Fail_Open(errno, folder_error);
         struct stat st;
         if (::fstat(Fd, &st) < 0)
-            Fail_Closing(Reason(errno));
+            Fail_Closing(zp::systemErrorText(errno));
         if (!S_ISREG(st.st_mode))
-            Fail_Closing(Not_Regular_Reason(st.st_mode));
+            Fail_Closing(zp::notRegularFileText(st.st_mode));
         // Opened without waiting only to check what it is; a regular file never waits.
         ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
 #endif
@@ -319,13 +269,13 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail_Now() const { Fail_With(Reason(Last_Error())); }
+    [[noreturn]] void Fail_Now() const { Fail_With(zp::systemErrorText(Last_Error())); }
 
     [[noreturn]] void Fail_Open(Os_Error err, Os_Error folder_error) const
     {
         if (Is_Missing(err) && folder_error != 0)
-            Fail_With(Folder_Reason(QFileInfo(Path).path(), Reason(folder_error)));
-        Fail_With(Reason(err), Is_Missing(err) ? Protocol_Error::Cause::Missing : Protocol_Error::Cause::Other);
+            Fail_With(Folder_Reason(QFileInfo(Path).path(), zp::systemErrorText(folder_error)));
+        Fail_With(zp::systemErrorText(err), Is_Missing(err) ? Protocol_Error::Cause::Missing : Protocol_Error::Cause::Other);
     }
 
     // A failure inside the constructor: no destructor closes the file then.
@@ -402,7 +352,7 @@ private:
             if (!busy) {
                 const Os_Error err = Last_Error();
                 Close();
-                Fail_With(Reason(err));
+                Fail_With(zp::systemErrorText(err));
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 Close();
