@@ -93,13 +93,24 @@ void *resolveSymbol(void *library, const char *name)
     return reinterpret_cast<void *>(static_cast<QLibrary *>(library)->resolve(name));
 }
 
+namespace {
+bool Unloading = false;
+} // namespace
+
 void unloadLibrary(void *library)
 {
     if (library == nullptr)
         return;
     auto *owned = static_cast<QLibrary *>(library);
+    Unloading = true;
     owned->unload();
+    Unloading = false;
     delete owned;
+}
+
+bool unloadingLibrary()
+{
+    return Unloading;
 }
 
 } // namespace zp

@@ -40,6 +40,10 @@ ZP_API QString loadRefusal(const QString &path);
 ZP_API void *resolveSymbol(void *library, const char *name);
 // Unloads a library from loadSectionLibrary; null is ignored.
 ZP_API void unloadLibrary(void *library);
+// True while unloadLibrary unloads a library. A module's unload finalizer destroys its
+// windows then; when it runs because the process ends with the module still loaded, Qt's
+// own state may be gone already, and the windows are left to the end of the process.
+ZP_API bool unloadingLibrary();
 
 // ---- Windows -----------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "vars.h"
 
 #include "vt_ring_form.h"
+#include "zplatform.h"
 
 namespace vt {
 
@@ -8,7 +9,8 @@ Vars V;
 
 Vars::~Vars()
 {
-    delete Vt_Ring_f.data();
+    if (zp::unloadingLibrary())
+        delete Vt_Ring_f.data();
 }
 
 Prot_Rec &Staged(size_t n)

@@ -26,9 +26,10 @@ constexpr size_t Prot_Recs_Size = 201;
 
 struct Vars {
     Vars() = default;
-    // The module's unload finalizer: the window goes first, while the run state it may
-    // read is still whole, whether the library is unloaded or the process ends with it
-    // still loaded. The members then go in the reverse of their order here.
+    // The module's unload finalizer: when the library is unloaded the window goes first,
+    // while the run state it may read is still whole; when the process ends with the
+    // module loaded, Qt may be gone already and the window is left to the process's end.
+    // The members then go in the reverse of their order here.
     ~Vars();
     Vars(Vars &&) = default;
     Vars &operator=(Vars &&) = default;
