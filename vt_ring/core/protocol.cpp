@@ -135,12 +135,14 @@ public:
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (H == INVALID_HANDLE_VALUE)
             Fail_Open(GetLastError(), folder_error);
+        Lock(mode == Mode::Read);
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(H, &info))
             Fail_Closing(zp::systemErrorText(GetLastError()));
         if (GetFileType(H) != FILE_TYPE_DISK
             || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             Fail_Closing(QStringLiteral("Это не обычный файл"));
+        Locked_Size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
 #else
         const QByteArray name = QFile::encodeName(path);
         int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY
@@ -152,15 +154,18 @@ public:
         while (Fd < 0 && errno == EINTR);
         if (Fd < 0)
             Fail_Open(errno, folder_error);
+        // Whatever it is, the lock is taken without waiting on it, and the one look at the
+        // file after it tells its kind and, under the lock, its size.
+        Lock(mode == Mode::Read);
         struct stat st;
         if (::fstat(Fd, &st) < 0)
             Fail_Closing(zp::systemErrorText(errno));
+        // O_NONBLOCK may stay: reads and writes of a regular file do not wait on it, and
+        // no one locks the records it reads and writes.
         if (!S_ISREG(st.st_mode))
             Fail_Closing(zp::notRegularFileText(st.st_mode));
-        // Opened without waiting only to check what it is; a regular file never waits.
-        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+        Locked_Size = uint64_t(st.st_size);
 #endif
-        Lock(mode == Mode::Read);
     }
 
     Prot_File(const Prot_File &) = delete;
@@ -168,6 +173,11 @@ public:
 
     ~Prot_File() { Close(); }
 
+    // The size when the lock was taken: what a writer appends to, as no other writer
+    // changes it while the lock is held.
+    uint64_t Size_When_Locked() const { return Locked_Size; }
+
+    // The size now.
     uint64_t Size()
     {
 #ifdef _WIN32
@@ -368,6 +378,7 @@ private:
 
     QString Path;
     const char *What;
+    uint64_t Locked_Size = 0;
 #ifdef _WIN32
     HANDLE H = INVALID_HANDLE_VALUE;
     bool Locked = false;
@@ -574,7 +585,7 @@ void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &r
     const Os_Error folder_error = create ? Make_Folder(QFileInfo(path).path()) : 0;
     Prot_File file(path, create ? Prot_File::Mode::Create : Prot_File::Mode::Write, Write_Failed,
                    folder_error);
-    const uint64_t size = file.Size();
+    const uint64_t size = file.Size_When_Locked();
     const bool is_new = size < Prot_Rec_Size;
     const uint64_t at = is_new ? 0 : size / Prot_Rec_Size * Prot_Rec_Size;
     const std::array<Prot_Rec, 2> recs{first, rec};
@@ -627,7 +638,7 @@ Retest_Check Check_Retest(const QString &path, const QDate &today)
 Review_Read Read_Review_Tail(const QString &path, size_t max_candidates)
 {
     Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
-    const uint64_t size = file.Size();
+    const uint64_t size = file.Size_When_Locked();
     if (size % Prot_Rec_Size != 0)
         file.Fail_With(Cut_Record_Reason(size), Protocol_Error::Cause::Cut_Record);
     const uint64_t records = size / Prot_Rec_Size;
