@@ -320,12 +320,12 @@ TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
         QString Name, Safe;
     };
     const Case cases[] = {
-        {QStringLiteral("Иванов И.И."), QStringLiteral("Иванов И.И%2E")},
+        {QStringLiteral("Иванов И.И."), QStringLiteral("Иванов И.И.")},
         {QStringLiteral("Петров Пётр"), QStringLiteral("Петров Пётр")},
         {QStringLiteral("a_b"), QStringLiteral("a_b")},
         {QStringLiteral("100% Ок"), QStringLiteral("100% Ок")},
         {QStringLiteral("a%zz"), QStringLiteral("a%zz")},
-        {QStringLiteral("Группа 7 "), QStringLiteral("Группа 7%20")},
+        {QStringLiteral("Группа 7 "), QStringLiteral("Группа 7 ")},
         {QStringLiteral("../x"), QStringLiteral("..%2Fx")},
         {QStringLiteral("a/b\\c:d"), QStringLiteral("a%2Fb%5Cc%3Ad")},
         {QStringLiteral("*?\"<>|"), QStringLiteral("%2A%3F%22%3C%3E%7C")},
@@ -334,11 +334,11 @@ TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
         {QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb")},
         {QStringLiteral("CON"), QStringLiteral("%43ON")},
         {QStringLiteral("nul.txt"), QStringLiteral("%6Eul.txt")},
-        {QStringLiteral("Com1 "), QStringLiteral("%43om1%20")},
+        {QStringLiteral("Com1 "), QStringLiteral("%43om1 ")},
         {QStringLiteral("LPT9"), QStringLiteral("%4CPT9")},
         {QStringLiteral("CONSTANTIN"), QStringLiteral("CONSTANTIN")},
         {QStringLiteral("COM0"), QStringLiteral("COM0")},
-        {QStringLiteral("."), QStringLiteral("%2E")},
+        {QStringLiteral("."), QStringLiteral(".")},
         {QString(), QString()},
     };
     for (const Case &c : cases) {
@@ -354,9 +354,9 @@ TEST(FileName, DifferentNamesNeverShareAFile)
 {
     // Names that the file name of another could be mistaken for.
     const QStringList names = {
-        "a/b", "a\\b", "a_b", "a%2Fb", "a%5Cb", "a%252Fb", "a:b", "a?b", "a", "a.", "a ", "a%2E", "a%20",
+        "a/b", "a\\b", "a_b", "a%2Fb", "a%5Cb", "a%252Fb", "a:b", "a?b", "a", "a.", "a ", "a%2E", "a%20", "NUL.",
         "a..", "a%", "a%%", "%41", "A", "a" + QString(QChar(0)), "a" + QString(QChar(1)), "a%00", "CON", "%43ON",
-        "con", "nul", "NUL.", "", ".", "..", "%", "%2", "%%2F", "%/",
+        "con", "nul", "", ".", "..", "%", "%2", "%%2F", "%/",
     };
     std::set<QString> files;
     for (const QString &n : names) {

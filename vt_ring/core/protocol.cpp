@@ -523,8 +523,9 @@ QString Safe_File_Name(const QString &name)
     const qsizetype last = name.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const QChar c = name.at(i);
+        // A dot or blank at the end of the name stays: ".pkd" follows it, so it never ends a
+        // file name, and names like "Иванов И.И." keep the files they have.
         const bool escape = reserved.contains(c) || c.category() == QChar::Other_Control
-                         || (i == last && (c == u'.' || c == u' '))
                          || (c == u'%' && i + 2 <= last && Is_Hex(name.at(i + 1)) && Is_Hex(name.at(i + 2)))
                          || (i == 0 && Is_Device_Name(name));
         if (escape)
