@@ -14,7 +14,9 @@ fail() {
 rm -f "$ZARENT_BUILD"/zarent_*.deb
 cmake --build "$ZARENT_BUILD" --target package -j "$(nproc)"
 debs=("$ZARENT_BUILD"/zarent_*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single package in $ZARENT_BUILD"
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    fail "no single package in $ZARENT_BUILD"
+fi
 deb="${debs[0]}"
 echo "== $deb"
 
@@ -51,7 +53,7 @@ for path in "${expected[@]}"; do
 done
 actual_private="$(sed -n 's|^\./usr/lib/zarent/\(..*\)$|\1|p' "$work/contents" | sort)"
 [ "$actual_private" = "$(printf '%s\n' "${private[@]}" | sort)" ] \
-    || fail "the private folder holds $(echo $actual_private), expected ${private[*]}"
+    || fail "the private folder holds ${actual_private//$'\n'/ }, expected ${private[*]}"
 # No test or benchmark program of the build anywhere in the package.
 for program in "$ZARENT_BUILD"/bin/*; do
     name="$(basename "$program")"
@@ -92,7 +94,7 @@ printf '# test\nDATA_DIR = %s  \n' "$data" >"$work/zarent.conf"
 # back to the launcher, driven as a person would under a virtual X server.
 drive() {
     set -euo pipefail
-    ZARENT_CONFIG="$work/zarent.conf" LD_LIBRARY_PATH= "$start" &
+    env -u LD_LIBRARY_PATH ZARENT_CONFIG="$work/zarent.conf" "$start" &
     pid=$!
     trap 'kill "$pid" 2>/dev/null' EXIT
     click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
