@@ -75,16 +75,27 @@ lintian --fail-on error "$deb"
 dpkg-deb -x "$deb" "$work/root"
 start="$work/root/usr/bin/zarent"
 
-# The start command: a missing folder is reported and nothing runs; a folder name is data,
-# never shell code.
-printf 'DATA_DIR=%s\n' "$work/нет такой папки" >"$work/missing.conf"
-set +e
-message="$(ZARENT_CONFIG="$work/missing.conf" "$start" 2>&1 >/dev/null)"
-code=$?
-set -e
-[ "$code" -eq 66 ] || fail "a missing data folder gave exit code $code"
-case "$message" in *"нет такой папки"*"не найдена"*) ;; *) fail "unclear message: $message" ;; esac
+# The start command refuses a folder it cannot work in, with the reason and an exit code of
+# its own, and starts nothing. Each case: configuration line, exit code, words of the message.
+mkdir -p "$work/report-is-a-file"
+touch "$work/report-is-a-file/Report"
+cases=(
+    "DATA_DIR=$work/нет такой папки|66|нет такой папки»*не найдена"
+    "DATA_DIR=данные|78|полным путём"
+    "# DATA_DIR=$work|78|не задана папка данных"
+    "DATA_DIR=$work/report-is-a-file|77|Нет прав на запись в папку протоколов"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r line want words <<<"$entry"
+    printf '%s\n' "$line" >"$work/bad.conf"
+    code=0
+    message="$(ZARENT_CONFIG="$work/bad.conf" "$start" 2>&1 >/dev/null)" || code=$?
+    [ "$code" -eq "$want" ] || fail "\"$line\" gave exit code $code, not $want: $message"
+    # shellcheck disable=SC2254 # the words are a pattern
+    case "$message" in *$words*) ;; *) fail "\"$line\" gave an unclear message: $message" ;; esac
+done
 
+# A folder name is data, never shell code.
 data="$work/данные \$(touch $work/injected); \`touch $work/injected\`"
 mkdir -p "$data/Report"
 cp -r "$work/root/usr/share/zarent/Списки" "$data/"
