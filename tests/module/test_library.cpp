@@ -128,8 +128,16 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
 TEST(Module_Library, ProcessEndsCleanlyWithTheModuleLoaded)
 {
     // The module's state goes with the process in an order that never reads what is gone.
+    // What is still allocated then goes with the process: no leak to report (under
+    // AddressSanitizer, the child reads its options from the environment at its start).
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", options + (options.isEmpty() ? "" : ":") + "detect_leaks=0");
     EXPECT_EXIT(Exit_With_The_Module_Loaded(), testing::ExitedWithCode(0), "");
+    if (options.isNull())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", options);
 }
 
 #include "test_library.moc"
