@@ -354,6 +354,15 @@ TEST_F(Planted, PlatformLayerComesFromTheProgramsFolder)
         ASSERT_TRUE(loader.waitForFinished(30000));
         const QByteArray listed = loader.readAllStandardOutput();
         EXPECT_TRUE(listed.contains("libzplatform.so => " ZARENT_BIN_DIR "/libzplatform.so")) << listed.toStdString();
+
+        // Their own folder and nothing else: no RUNPATH, which comes after LD_LIBRARY_PATH,
+        // and no empty entry, which stands for the working folder.
+        QProcess elf;
+        elf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZARENT_BIN_DIR) + QString::fromLatin1(binary)});
+        ASSERT_TRUE(elf.waitForFinished(30000));
+        const QByteArray dynamic = elf.readAllStandardOutput();
+        EXPECT_TRUE(dynamic.contains("Library rpath: [$ORIGIN]\n")) << dynamic.toStdString();
+        EXPECT_FALSE(dynamic.contains("RUNPATH")) << dynamic.toStdString();
     }
 }
 
