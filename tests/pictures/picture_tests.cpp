@@ -145,6 +145,26 @@ TEST(DiagramArt, PhaseLinesMeetTheNamedMarkers)
     }
 }
 
+// An arc just outside the ring, right of ВМТ, tells the direction of rotation: clockwise,
+// the way the markers are numbered, with its head at the far end.
+TEST(DiagramArt, EveryDiagramShowsTheDirectionOfRotation)
+{
+    const std::array<QPointF, 4> centres{{{231, 205}, {228, 201}, {229, 205}, {226, 205}}};
+    for (int diag = 1; diag <= vt::Diagram_Count; ++diag) {
+        const QImage image = vt::Draw_Diagram(diag);
+        const QPointF c = centres[static_cast<std::size_t>(diag - 1)];
+        const auto at = [&](double radius, double degrees) {
+            const double a = degrees * std::numbers::pi / 180.0;
+            return QPointF(c.x() + radius * std::sin(a), c.y() - radius * std::cos(a));
+        };
+        for (const double degrees : {25.0, 35.0, 45.0})
+            EXPECT_TRUE(Dark_Near(image, at(182, degrees))) << "diagram " << diag << " arc at " << degrees;
+        // The head widens the line at the clockwise end only.
+        EXPECT_TRUE(Dark_Near(image, at(184, 46))) << "diagram " << diag;
+        EXPECT_FALSE(Dark_Near(image, at(185, 22))) << "diagram " << diag;
+    }
+}
+
 TEST(DiagramArt, OnlyFourDiagrams)
 {
     EXPECT_TRUE(vt::Draw_Diagram(0).isNull());
