@@ -1,5 +1,5 @@
 // The crank model: every position of every scheme against the pictures the schemes
-// show, the rotate step and the positions outside the tables.
+// show, the rotate steps both ways and the positions outside the tables.
 #include "crank_model.h"
 
 #include <gtest/gtest.h>
