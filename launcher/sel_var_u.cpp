@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -242,7 +243,9 @@ void TSel_Var::GroupListClick()
         Vars::Set_Group(item->text());
         const Group_List list = Read_Group_List(item->text());
         if (!list.Names) {
-            const QString fallback = QStringLiteral("Ответы будут записаны в файл REPORT\\NONAME.DOC");
+            // Names the protocol the module really writes for "NoName", with this system's separator.
+            const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
+                                   + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
             zp::messageBox(this,
                            list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
                                                   : list.Problem + u'\n' + fallback,
@@ -357,6 +360,10 @@ void TSel_Var::Module_Done()
                                                              L_GroupList, GroupList})
         control->hide();
     Restore_Window();
+    // The window was hidden while the controls went, so Qt left its keyboard focus on one
+    // of them: a key would still press the hidden start button for the previous student.
+    // The window itself takes the keys until a list is shown again.
+    setFocus();
 }
 
 bool TSel_Var::event(QEvent *event)
