@@ -398,11 +398,18 @@ void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec 
 
 void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
 {
+    records.clear();
     Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
     const uint64_t size = file.Size();
     records.resize(size_t(size / Prot_Rec_Size));
+    size_t got = 0;
+    try {
+        got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
+    } catch (const Protocol_Error &) {
+        records.clear(); // nothing half read is handed on
+        throw;
+    }
     // A file that shrinks meanwhile gives the records still there.
-    const size_t got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
     records.resize(got / Prot_Rec_Size);
     if (size % Prot_Rec_Size != 0)
         file.Fail_With(Cut_Record_Reason(size));
