@@ -117,7 +117,8 @@ TRun_View::TRun_View(std::shared_ptr<const jr::Journal> journal, uint32_t run, Q
     auto *scroll = new QScrollArea;
     scroll->setWidget(L_Picture);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(480);
+    scroll->setMinimumWidth(490);
+    L_Picture->setAlignment(Qt::AlignCenter);
     auto *legend = new QLabel(QStringLiteral("<span style=\"color:%1\">●</span> отмечено студентом &nbsp; "
                                              "<span style=\"color:%2\">○</span> ожидается по ключу")
                                   .arg(jr::Student_Colour.name(), jr::Expected_Colour.name()));
@@ -126,14 +127,13 @@ TRun_View::TRun_View(std::shared_ptr<const jr::Journal> journal, uint32_t run, Q
     rl->addWidget(scroll, 1);
     rl->addWidget(legend);
     split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
     top->addWidget(split, 1);
+    split->setSizes({760, 500});
 
     connect(Tw_Answers, &QTableWidget::itemSelectionChanged, this, [this] { Tw_AnswersSelect(); });
     if (Shown.Answers() > 0)
         Tw_Answers->selectRow(0);
-    resize(1260, 640);
+    resize(1270, 660);
 }
 
 void TRun_View::Tw_AnswersSelect()
@@ -145,7 +145,7 @@ void TRun_View::Tw_AnswersSelect()
     L_Question->setText(QStringLiteral("<b>Вопрос %1.</b> %2").arg(a.Que).arg(jr::Question_Text(a.Que).toHtmlEscaped()));
     const QStringList why = jr::Why_Wrong(a);
     L_Why->setText(a.Right ? QStringLiteral("Ответ верный. Схема %1, положение кривошипа %2.").arg(a.Sch).arg(a.Crank)
-                           : QStringLiteral("Ответ неверный: %1. Схема %2, положение кривошипа %3.")
+                           : QStringLiteral("Ответ неверный (%1). Схема %2, положение кривошипа %3.")
                                  .arg(why.join(QStringLiteral("; ")))
                                  .arg(a.Sch)
                                  .arg(a.Crank));
