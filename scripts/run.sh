@@ -16,8 +16,12 @@ MSG
 fi
 
 RUN_DIR="$ZARENT_ROOT/run"
-as_user mkdir -p "$RUN_DIR/Report"
+as_user mkdir -p "$RUN_DIR"
 # The sample lists seed the folder once; lists edited there are kept.
 as_user cp -rn "$ZARENT_ROOT/site/." "$RUN_DIR/"
+# On the first run, sample protocols of those groups, so that the journal has something to show.
+if [ ! -d "$RUN_DIR/Report" ]; then
+    as_user "$ZARENT_BUILD/bin/Zarent_Sample" "$RUN_DIR/Списки" "$RUN_DIR/Report"
+fi
 cd "$RUN_DIR"
 as_user "$ZARENT_BUILD/bin/Test_Zarent"

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <future>
 #include <random>
 #include <vector>
 
@@ -158,49 +159,62 @@ void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned
     }
 }
 
+// One group's students: training before the test day, sometimes training on the day,
+// then the test; in the first group one test stops early, as by the time limit or "Выход".
+int Write_Group(const QString &list_path, const QString &report_dir, const QDate &test_day, unsigned seed,
+                bool one_incomplete)
+{
+    QFile list(list_path);
+    if (!list.open(QIODevice::ReadOnly))
+        return 0;
+    std::mt19937 rng(seed);
+    const QString group = QFileInfo(list_path).completeBaseName();
+    int files = 0;
+    for (const QString &line : Split_Lines(zp::fromCp1251(list.readAll()))) {
+        const QString name = line.trimmed();
+        if (name.isEmpty())
+            continue;
+        const QString path = QDir(report_dir).filePath(vt::Safe_File_Name(name) + QStringLiteral(".pkd"));
+        const double skill = std::uniform_real_distribution<double>(0.35, 0.97)(rng);
+        auto reg = [&](const QDate &day, const QString &regim) {
+            return Registration{name, group, zp::shortDateText(day), regim};
+        };
+        std::bernoulli_distribution often(0.7), sometimes(0.3), mostly(0.9);
+        if (often(rng))
+            Write_Run(path, reg(test_day.addDays(-std::uniform_int_distribution<int>(1, 3)(rng)), vt::Regim_Training),
+                      Kind::Training, std::uniform_int_distribution<unsigned>(8, 25)(rng), skill * 0.9, rng);
+        if (sometimes(rng))
+            Write_Run(path, reg(test_day, vt::Regim_Training), Kind::Training,
+                      std::uniform_int_distribution<unsigned>(5, 10)(rng), skill * 0.95, rng);
+        if (mostly(rng)) {
+            Write_Run(path, reg(test_day, vt::Regim_Testing), Kind::Test, one_incomplete ? 9 : 15, skill, rng);
+            one_incomplete = false;
+        }
+        files += QFileInfo::exists(path);
+    }
+    return files;
+}
+
 } // namespace
 
 int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDate &today, unsigned seed)
 {
     QDir().mkpath(report_dir);
-    std::mt19937 rng(seed);
     // Test days of the groups in turn: two groups are tested today.
     const int test_offsets[] = {0, 1, 0, 2, 7};
     const QFileInfoList lists =
         QDir(lists_dir).entryInfoList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name);
+    // Every recorded answer is flushed to the disk, as the module does; the groups are
+    // written side by side so that those waits overlap. Each group has its own random
+    // sequence, so the files do not depend on the order the threads run in.
+    std::vector<std::future<int>> groups;
+    for (qsizetype g = 0; g < lists.size(); ++g)
+        groups.push_back(std::async(std::launch::async, Write_Group, lists[g].filePath(), report_dir,
+                                    today.addDays(-test_offsets[g % std::size(test_offsets)]),
+                                    unsigned(seed * 1000 + g), g == 0));
     int files = 0;
-    bool incomplete_done = false;
-    for (qsizetype g = 0; g < lists.size(); ++g) {
-        QFile list(lists[g].filePath());
-        if (!list.open(QIODevice::ReadOnly))
-            continue;
-        const QString group = lists[g].completeBaseName();
-        const QDate test_day = today.addDays(-test_offsets[g % std::size(test_offsets)]);
-        for (const QString &line : Split_Lines(zp::fromCp1251(list.readAll()))) {
-            const QString name = line.trimmed();
-            if (name.isEmpty())
-                continue;
-            const QString path = QDir(report_dir).filePath(vt::Safe_File_Name(name) + QStringLiteral(".pkd"));
-            const double skill = std::uniform_real_distribution<double>(0.35, 0.97)(rng);
-            auto reg = [&](const QDate &day, const QString &regim) {
-                return Registration{name, group, zp::shortDateText(day), regim};
-            };
-            std::bernoulli_distribution often(0.7), sometimes(0.3), mostly(0.9);
-            if (often(rng))
-                Write_Run(path, reg(test_day.addDays(-std::uniform_int_distribution<int>(1, 3)(rng)), vt::Regim_Training),
-                          Kind::Training, std::uniform_int_distribution<unsigned>(8, 25)(rng), skill * 0.9, rng);
-            if (sometimes(rng))
-                Write_Run(path, reg(test_day, vt::Regim_Training), Kind::Training,
-                          std::uniform_int_distribution<unsigned>(5, 10)(rng), skill * 0.95, rng);
-            if (mostly(rng)) {
-                // One test stops early, as by the time limit or "Выход".
-                const unsigned answers = incomplete_done ? 15 : 9;
-                incomplete_done = true;
-                Write_Run(path, reg(test_day, vt::Regim_Testing), Kind::Test, answers, skill, rng);
-            }
-            files += QFileInfo::exists(path);
-        }
-    }
+    for (auto &g : groups)
+        files += g.get();
     return files;
 }
 
