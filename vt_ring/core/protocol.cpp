@@ -398,12 +398,13 @@ void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec 
 
 void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
 {
-    records.clear();
-    Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
-    const uint64_t size = file.Size();
-    records.resize(size_t(size / Prot_Rec_Size));
+    uint64_t size = 0;
     size_t got = 0;
     try {
+        Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
+        size = file.Size();
+        // Records already in the buffer are overwritten, not cleared first.
+        records.resize(size_t(size / Prot_Rec_Size));
         got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
     } catch (const Protocol_Error &) {
         records.clear(); // nothing half read is handed on
@@ -412,7 +413,7 @@ void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
     // A file that shrinks meanwhile gives the records still there.
     records.resize(got / Prot_Rec_Size);
     if (size % Prot_Rec_Size != 0)
-        file.Fail_With(Cut_Record_Reason(size));
+        Fail(Read_Failed, path, Cut_Record_Reason(size));
 }
 
 bool Tested_Today(const QString &path, const QString &today)
