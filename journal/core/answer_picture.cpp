@@ -67,7 +67,7 @@ QImage Answer_Picture(const Answer &a)
         p.restore();
     }
     // The question's own red point of a choice question is what the crank must match.
-    Draw_Points(p, a.Diag, a.Marked, choice ? Layer::Expected : Layer::Student);
+    Draw_Points(p, a.Diag, a.Marked(), choice ? Layer::Expected : Layer::Student);
     return image;
 }
 

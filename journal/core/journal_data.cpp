@@ -10,8 +10,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <map>
 
 namespace jr {
 namespace {
@@ -28,15 +28,16 @@ QByteArrayView Field(const uint8_t (&field)[N])
     return Field(field, N - 1);
 }
 
-template <size_t N>
-QString Text(const uint8_t (&field)[N])
-{
-    return vt::Get_Short(field, N - 1);
-}
 
-// The registration a record carries; the answers of one run all carry the same.
+// The registration a record carries; the answers of one run all carry the same. The four
+// texts lie side by side: when all their bytes are equal, so are the texts, which is the
+// common case and one comparison.
 bool Same_Registration(const vt::Prot_Rec &a, const vt::Prot_Rec &b)
 {
+    constexpr size_t from = offsetof(vt::Prot_Rec, Name), to = offsetof(vt::Prot_Rec, Marks);
+    const auto *pa = reinterpret_cast<const char *>(&a), *pb = reinterpret_cast<const char *>(&b);
+    if (std::memcmp(pa + from, pb + from, to - from) == 0)
+        return true;
     return Field(a.Date) == Field(b.Date) && Field(a.Regim) == Field(b.Regim)
         && Field(a.Group) == Field(b.Group) && Field(a.Name) == Field(b.Name);
 }
@@ -61,29 +62,51 @@ Mode Mode_Of(const vt::Prot_Rec &r)
     return text == testing ? Mode::Testing : text == training ? Mode::Training : Mode::Other;
 }
 
-uint32_t Clock_Seconds(const QString &clock)
+uint32_t Clock_Seconds(QStringView clock)
 {
     const qsizetype colon = clock.indexOf(u':');
     return colon < 0 ? 0 : clock.left(colon).toUInt() * 60 + clock.mid(colon + 1).toUInt();
 }
 
-// Texts repeat in every run of a folder (a handful of groups, dates and modes); each
-// distinct one is decoded once.
+// Texts repeat in every run of a folder (a handful of groups, dates and modes, a name a
+// file); each distinct one is decoded once, and looked up without copying the bytes.
 class Texts {
 public:
-    QString Of(QByteArrayView field)
+    template <size_t N>
+    QString Of(const uint8_t (&field)[N])
     {
-        auto found = Cache.constFind(field.toByteArray());
+        const QByteArrayView bytes = Field(field);
+        const auto found = Cache.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != Cache.constEnd())
             return *found;
-        const QString text = zp::fromCp1251(field.sliced(1));
-        Cache.insert(field.toByteArray(), text);
+        const QString text = zp::fromCp1251(bytes.sliced(1));
+        Cache.insert(bytes.toByteArray(), text);
         return text;
     }
 
 private:
     QHash<QByteArray, QString> Cache;
 };
+
+// The 65 marker bytes as bits, bit k for marker k, eight bytes at a time: a folder holds
+// hundreds of thousands of answers. Any byte but 0 counts as marked.
+std::bitset<66> Pack_Marks(const uint8_t (&marks)[65])
+{
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+    uint64_t bits = 0;
+    for (int word = 0; word < 8; ++word) {
+        uint64_t w;
+        std::memcpy(&w, marks + 8 * word, sizeof w);
+        // The low bit of each byte: 1 where the byte is not 0. The product gathers the
+        // eight low bits, byte i to bit i, in its top byte.
+        const uint64_t nonzero = ((((w & low7) + low7) | w) & high) >> 7;
+        bits |= ((nonzero * 0x0102040810204080ull) >> 56) << (8 * word);
+    }
+    std::bitset<66> packed(bits);
+    packed <<= 1;
+    packed[65] = marks[64] != 0;
+    return packed;
+}
 
 // How runs are told apart in a file that holds training and tests of many days. A run
 // is what one start of the module recorded: its answers are numbered from 1 without gaps
@@ -104,11 +127,11 @@ void Close_Run(Run &run, const Student_File &file, Texts &texts, const vt::Prot_
                const vt::Prot_Rec &last)
 {
     run.Kind = Mode_Of(first);
-    run.Regim = texts.Of(Field(first.Regim));
-    run.Date_Text = texts.Of(Field(first.Date));
-    run.Group = texts.Of(Field(first.Group));
-    run.Name = Text(first.Name);
-    run.Time = Text(last.Time);
+    run.Regim = texts.Of(first.Regim);
+    run.Date_Text = texts.Of(first.Date);
+    run.Group = texts.Of(first.Group);
+    run.Name = texts.Of(first.Name);
+    run.Time = vt::Get_Short(last.Time, sizeof last.Time - 1);
     run.Seconds = Clock_Seconds(run.Time);
     run.Good = last.Good;
     run.Mark = last.Mark;
@@ -169,9 +192,11 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
         a.Mark = r.Mark;
         a.Good = r.Good;
         a.Crank = r.Crank;
-        std::memcpy(a.Time.data(), r.Time, sizeof r.Time);
-        std::memcpy(a.Marked.data() + 1, r.Marks, sizeof r.Marks);
-        a.Right = Is_Right(a);
+        // Judged on the stored bytes, kept as bits.
+        std::array<uint8_t, 66> marked{};
+        std::memcpy(marked.data() + 1, r.Marks, sizeof r.Marks);
+        a.Right = Is_Right(a.Que, a.Diag, a.Sch, a.Crank, marked);
+        a.Marks = Pack_Marks(r.Marks);
         const int good_before = starts ? (r.No == 1 ? 0 : -1) : before->Good;
         if (good_before >= 0 && good_before < 255) {
             const int step = int(r.Good) - good_before;
@@ -190,34 +215,48 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
 }
 
 // Places of students and groups in collation order, so that sorting the journal
-// compares numbers.
+// compares numbers; and the dates of the runs, each distinct text read once.
 void Rank(Journal &journal)
 {
     QCollator collator(QLocale(QLocale::Russian, QLocale::Russia));
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<uint32_t> order(journal.Files.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return collator.compare(journal.Files[a].Student, journal.Files[b].Student) < 0;
-    });
-    for (uint32_t i = 0; i < order.size(); ++i)
-        journal.Files[order[i]].Student_Rank = i;
+    auto ranks = [&](const std::vector<QString> &texts) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString &t : texts)
+            keys.push_back(collator.sortKey(t));
+        std::vector<uint32_t> order(texts.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        return order;
+    };
 
-    std::map<QString, uint32_t> groups;
-    for (const Run &run : journal.Runs)
-        groups.emplace(run.Group, 0);
+    std::vector<QString> students;
+    for (const Student_File &f : journal.Files)
+        students.push_back(f.Student);
+    const std::vector<uint32_t> by_name = ranks(students);
+    for (uint32_t i = 0; i < by_name.size(); ++i)
+        journal.Files[by_name[i]].Student_Rank = i;
+
+    QHash<QString, uint32_t> groups;
+    QHash<QString, QDate> days;
+    for (const Run &run : journal.Runs) {
+        groups.insert(run.Group, 0);
+        if (!days.contains(run.Date_Text))
+            days.insert(run.Date_Text, Parse_Date(run.Date_Text));
+    }
+    const std::vector<QString> names(groups.keyBegin(), groups.keyEnd());
+    const std::vector<uint32_t> by_group = ranks(names);
     journal.Groups.clear();
-    for (const auto &g : groups)
-        journal.Groups.push_back(g.first);
-    std::sort(journal.Groups.begin(), journal.Groups.end(),
-              [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
-    for (uint32_t i = 0; i < journal.Groups.size(); ++i)
-        groups[journal.Groups[i]] = i;
+    for (uint32_t i = 0; i < by_group.size(); ++i) {
+        journal.Groups.push_back(names[by_group[i]]);
+        groups[names[by_group[i]]] = i;
+    }
     for (Run &run : journal.Runs) {
-        run.Group_Rank = groups[run.Group];
-        run.Day = Parse_Date(run.Date_Text);
+        run.Group_Rank = groups.value(run.Group);
+        run.Day = days.value(run.Date_Text);
     }
 }
 
@@ -227,21 +266,21 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
 {
     Journal journal;
     journal.Folder = folder;
-    const QDir dir(folder);
-    if (!QFileInfo(folder).isDir()) {
+    const QFileInfo folder_info(folder);
+    if (!folder_info.isDir()) {
         journal.Folder_Error = QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(folder));
         return journal;
     }
-    if (!QFileInfo(folder).isReadable()) {
+    if (!folder_info.isReadable()) {
         journal.Folder_Error = QStringLiteral("Нет доступа к папке %1.").arg(QDir::toNativeSeparators(folder));
         return journal;
     }
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.pkd")}, QDir::AllEntries | QDir::System | QDir::Hidden,
-                          QDir::Name);
-    Texts texts;
-    std::vector<vt::Prot_Rec> recs;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.pkd")}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
     const int total = int(entries.size());
+    Texts texts;
+    // One buffer for every file: its memory is touched once, not once a file.
+    std::vector<vt::Prot_Rec> recs;
     for (int i = 0; i < total; ++i) {
         if (progress && !progress(i, total))
             return std::nullopt;
@@ -315,9 +354,12 @@ QString Status_Text(const Run &run)
     return status;
 }
 
-QString Time_Text(const Answer &answer)
+std::array<uint8_t, 66> Answer::Marked() const
 {
-    return vt::Get_Short(answer.Time.data(), answer.Time.size() - 1);
+    std::array<uint8_t, 66> flags{};
+    for (size_t k = 1; k < flags.size(); ++k)
+        flags[k] = Marks[k];
+    return flags;
 }
 
 } // namespace jr

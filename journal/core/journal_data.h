@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,8 +30,10 @@ struct Answer {
     uint8_t No = 0, Diag = 0, Sch = 0, Que = 0, Mark = 0, Good = 0, Crank = 0;
     bool Right = false; // re-judged with the answer key
     Stored Counter = Stored::Unknown;
-    std::array<uint8_t, 9> Time{};     // the short text as stored
-    std::array<uint8_t, 66> Marked{};  // markers 1..65, entry 0 unused, as the key takes them
+    std::bitset<66> Marks; // bit k: marker k (1..65) marked; kept small, a folder holds many
+
+    // The flags as the answer key takes them: entry k for marker k, entry 0 unused.
+    std::array<uint8_t, 66> Marked() const;
 };
 
 struct Run {
@@ -71,7 +74,8 @@ struct Journal {
 };
 
 // Reads every "*.pkd" of folder. progress(done, total) is called before each file and
-// after the last; when it answers false, loading stops and nullopt is returned.
+// once at the end with done == total; when it answers false, loading stops and nullopt
+// is returned.
 std::optional<Journal> Load_Folder(const QString &folder,
                                    const std::function<bool(int, int)> &progress = {});
 
@@ -82,6 +86,5 @@ QDate Parse_Date(const QString &text);
 // "завершён", "не завершён" (tests), "—" otherwise; with the re-judged count when the
 // stored counter disagrees with the key.
 QString Status_Text(const Run &run);
-QString Time_Text(const Answer &answer);
 
 } // namespace jr

@@ -64,10 +64,15 @@ vt::Expected Expected_For(unsigned que, uint8_t diag, uint8_t sch)
     return exp;
 }
 
+bool Is_Right(unsigned que, uint8_t diag, uint8_t sch, uint8_t crank, const std::array<uint8_t, 66> &marked)
+{
+    const vt::Expected *exp = Table().Find(que, diag, sch);
+    return exp && !vt::Is_Wrong(que, marked, *exp, diag, sch, crank);
+}
+
 bool Is_Right(const Answer &a)
 {
-    const vt::Expected *exp = Table().Find(a.Que, a.Diag, a.Sch);
-    return exp && !vt::Is_Wrong(a.Que, a.Marked, *exp, a.Diag, a.Sch, a.Crank);
+    return Is_Right(a.Que, a.Diag, a.Sch, a.Crank, a.Marked());
 }
 
 std::vector<int> Accepted_Diagrams(unsigned que, uint8_t sch)
@@ -136,7 +141,7 @@ QStringList Why_Wrong(const Answer &a)
 
     const vt::Expected exp = Expected_For(a.Que, a.Diag, a.Sch);
     const std::vector<int> expected = Flag_Numbers(exp.Exp_Marks.data(), 1, 65);
-    const std::vector<int> marked = Flag_Numbers(a.Marked.data(), 1, 65);
+    const std::vector<int> marked = Flag_Numbers(a.Marked().data(), 1, 65);
     switch (vt::Kind_Of(a.Que)) {
     case vt::Que_Kind::Arc: {
         if (!diag_ok)

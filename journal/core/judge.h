@@ -18,6 +18,7 @@ vt::Expected Expected_For(unsigned que, uint8_t diag, uint8_t sch);
 
 // The module's verdict on the stored answer.
 bool Is_Right(const Answer &answer);
+bool Is_Right(unsigned que, uint8_t diag, uint8_t sch, uint8_t crank, const std::array<uint8_t, 66> &marked);
 
 // The diagrams (1..4) and schemes (1..4) the key accepts for question que.
 std::vector<int> Accepted_Diagrams(unsigned que, uint8_t sch);

@@ -21,7 +21,7 @@ QString Marked_Text(const jr::Answer &a)
 {
     std::vector<int> marked;
     for (int k = 1; k <= 65; ++k)
-        if (a.Marked[size_t(k)])
+        if (a.Marks[size_t(k)])
             marked.push_back(k);
     if (vt::Kind_Of(a.Que) == vt::Que_Kind::Choice)
         return QStringLiteral("точка вопроса %1").arg(jr::Ranges_Text(marked));

@@ -17,7 +17,7 @@ jr::Answer Make(uint8_t que, uint8_t diag, uint8_t sch, uint8_t crank, std::init
     a.Sch = sch;
     a.Crank = crank;
     for (int k : marks)
-        a.Marked[size_t(k)] = 1;
+        a.Marks[size_t(k)] = true;
     return a;
 }
 

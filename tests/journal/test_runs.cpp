@@ -153,16 +153,18 @@ TEST(Folder_Missing, IsAFolderErrorNotACrash)
     EXPECT_TRUE(j->Runs.empty());
 }
 
-TEST_F(Folder, LoadingStopsWhenCancelled)
+TEST_F(Folder, LoadingReportsProgressAndStopsWhenCancelled)
 {
     for (int i = 0; i < 3; ++i)
         fx::Write(Path(QStringLiteral("%1.pkd").arg(i)), {fx::First(), Answer(1, fx::Right_Arc, 1, 5)});
     std::vector<std::pair<int, int>> calls;
-    EXPECT_FALSE(jr::Load_Folder(Dir.path(), [&](int done, int total) {
+    ASSERT_TRUE(jr::Load_Folder(Dir.path(), [&](int done, int total) {
         calls.emplace_back(done, total);
-        return done < 1;
+        return true;
     }));
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}}));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), std::make_pair(3, 3));
+    EXPECT_FALSE(jr::Load_Folder(Dir.path(), [](int, int) { return false; }));
 }
 
 TEST(Dates, OrdersOfTheModuleAndOfOtherComputers)

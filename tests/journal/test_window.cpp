@@ -122,12 +122,16 @@ TEST_F(Window, OpenFilterOpenARunExport)
     EXPECT_TRUE(Get<QLabel>("L_Summary")->text().startsWith(QStringLiteral("Студентов: %1").arg(rows)));
 
     // A run with a wrong answer, opened from the journal.
-    view->selectRow(0);
+    int with_mistakes = 0;
+    while (with_mistakes < rows && Cell(with_mistakes, jr::Column::Right) == Cell(with_mistakes, jr::Column::Answers))
+        ++with_mistakes;
+    ASSERT_LT(with_mistakes, rows);
+    view->selectRow(with_mistakes);
     Click("But_Open_Run");
     auto *run = W.findChild<TRun_View *>(QStringLiteral("Run_View"));
     ASSERT_TRUE(run);
     auto *answers = run->findChild<QTableWidget *>(QStringLiteral("Tw_Answers"));
-    ASSERT_EQ(answers->rowCount(), Cell(0, jr::Column::Answers).toInt());
+    ASSERT_EQ(answers->rowCount(), Cell(with_mistakes, jr::Column::Answers).toInt());
     int wrong = -1;
     for (int r = 0; r < answers->rowCount() && wrong < 0; ++r)
         if (answers->item(r, 6)->text() == QStringLiteral("неверно"))
