@@ -38,7 +38,8 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
     const Column columns[] = {Column::Student, Column::Answers, Column::Right, Column::Mark,
                               Column::Time, Column::Status};
     for (Column c : columns)
-        html += QStringLiteral("<th>%1</th>").arg(Column_Title(c));
+        html += QStringLiteral("<th%1>%2</th>")
+                    .arg(c == Column::Student ? QStringLiteral(" width=\"34%\"") : QString(), Column_Title(c));
     html += QStringLiteral("</tr>");
     int n = 0;
     for (uint32_t i : runs) {
@@ -54,7 +55,7 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
                 .arg(Summary_Text(Summarize(journal, runs)).toHtmlEscaped());
 
     html += QStringLiteral("<h2>Самые трудные вопросы</h2><table width=\"100%\"><tr><th>Вопрос</th>"
-                           "<th>Задан раз</th><th>Доля верных</th><th>Текст</th></tr>");
+                           "<th>Задан раз</th><th>Доля верных</th><th width=\"65%\">Текст</th></tr>");
     const std::vector<Item_Stat> items = Item_Analysis(journal, runs);
     for (size_t i = 0; i < items.size() && i < 5; ++i)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
@@ -78,10 +79,13 @@ bool Write_Day_Report(const Journal &journal, const QString &group, const QStrin
         QPdfWriter pdf(&file);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        // The document lays out in screen pixels; at the same resolution it fills the page.
+        pdf.setResolution(96);
         pdf.setTitle(QStringLiteral("Журнал результатов: %1, %2").arg(group, date_text));
         pdf.setCreator(QStringLiteral("Zarent_Journal"));
         QTextDocument doc;
         doc.setHtml(Day_Report_Html(journal, group, date_text));
+        doc.setPageSize(pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
         doc.print(&pdf);
     }
     if (!file.commit()) {

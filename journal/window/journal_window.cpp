@@ -43,6 +43,12 @@ constexpr int Reload_Delay_Ms = 400;
 // Bars of the item chart: the hardest questions.
 constexpr int Chart_Items_Count = 15;
 
+// Colours that stay apart in the marks histogram, however many groups it shows.
+const QColor Group_Colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+                                QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                                QColor(0x17, 0xbe, 0xcf)};
+
 QColor Mark_Colour(int mark)
 {
     switch (mark) {
@@ -472,6 +478,8 @@ void TJournal_Window::Update_Items()
             auto *item = new QTableWidgetItem(cells[c]);
             if (c < 4)
                 item->setTextAlignment(Qt::AlignCenter);
+            else
+                item->setToolTip(cells[c]);
             Tw_Items->setItem(r, c, item);
         }
     }
@@ -484,18 +492,21 @@ void TJournal_Window::Update_Items()
     const int shown = std::min<int>(Chart_Items_Count, int(items.size()));
     for (int i = shown - 1; i >= 0; --i) {
         *set << items[size_t(i)].Facility * 100;
-        names << QStringLiteral("№ %1").arg(items[size_t(i)].Que);
+        names << QString::number(items[size_t(i)].Que);
     }
     auto *bars = new QHorizontalBarSeries;
     bars->append(set);
     chart->addSeries(bars);
     auto *questions = new QBarCategoryAxis;
     questions->append(names);
+    questions->setTitleText(QStringLiteral("Вопрос"));
+    questions->setTruncateLabels(false);
     chart->addAxis(questions, Qt::AlignLeft);
     bars->attachAxis(questions);
     auto *share = new QValueAxis;
     share->setRange(0, 100);
     share->setLabelFormat(QStringLiteral("%d"));
+    share->setTitleText(QStringLiteral("Доля верных, %"));
     chart->addAxis(share, Qt::AlignBottom);
     bars->attachAxis(share);
     chart->legend()->hide();
@@ -519,6 +530,7 @@ void TJournal_Window::Update_Items()
         if (found == per_group.end())
             continue;
         auto *group_set = new QBarSet(g);
+        group_set->setColor(Group_Colours[size_t(groups->count()) % std::size(Group_Colours)]);
         for (int n : found->second) {
             *group_set << n;
             most = std::max(most, n);
