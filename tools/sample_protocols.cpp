@@ -41,15 +41,6 @@ T Pick(const std::vector<T> &from, std::mt19937 &rng)
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
 }
 
-std::vector<int> Set_Flags(const uint8_t *flags, int first, int last)
-{
-    std::vector<int> set;
-    for (int k = first; k <= last; ++k)
-        if (flags[k])
-            set.push_back(k);
-    return set;
-}
-
 // What a student shows for question q: the right answer with probability skill, else one
 // typical mistake of the question's kind.
 void Answer_Question(unsigned q, double skill, std::mt19937 &rng, vt::Prot_Rec &rec)
@@ -66,7 +57,7 @@ void Answer_Question(unsigned q, double skill, std::mt19937 &rng, vt::Prot_Rec &
         const std::vector<int> schemes = jr::Accepted_Schemes(q, rec.Diag);
         rec.Sch = uint8_t(Pick(schemes, rng));
         const vt::Expected exp = jr::Expected_For(q, rec.Diag, rec.Sch);
-        const std::vector<int> right = Set_Flags(exp.Exp_Cranks.data(), 0, vt::Last_Position(rec.Sch));
+        const std::vector<int> right = jr::Flag_Numbers(exp.Exp_Cranks.data(), 0, vt::Last_Position(rec.Sch));
         rec.Crank = uint8_t(Pick(right, rng));
         if (!knows(rng)) {
             if (std::bernoulli_distribution(0.3)(rng)) {
@@ -92,7 +83,7 @@ void Answer_Question(unsigned q, double skill, std::mt19937 &rng, vt::Prot_Rec &
         rec.Crank = uint8_t(std::uniform_int_distribution<int>(0, vt::Last_Position(rec.Sch))(rng));
     }
     const vt::Expected exp = jr::Expected_For(q, rec.Diag, rec.Sch);
-    std::vector<int> points = Set_Flags(exp.Exp_Marks.data(), 1, 65);
+    std::vector<int> points = jr::Flag_Numbers(exp.Exp_Marks.data(), 1, 65);
     if (entry->Kind == vt::Que_Kind::Point)
         points = {Pick(points, rng)};
 

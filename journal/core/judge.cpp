@@ -36,15 +36,6 @@ const Key_Table &Table()
     return table;
 }
 
-std::vector<int> Flag_Numbers(const uint8_t *flags, int first, int last)
-{
-    std::vector<int> numbers;
-    for (int k = first; k <= last; ++k)
-        if (flags[k])
-            numbers.push_back(k);
-    return numbers;
-}
-
 QString Numbers_Text(const std::vector<int> &numbers)
 {
     QStringList parts;
@@ -54,6 +45,15 @@ QString Numbers_Text(const std::vector<int> &numbers)
 }
 
 } // namespace
+
+std::vector<int> Flag_Numbers(const uint8_t *flags, int first, int last)
+{
+    std::vector<int> numbers;
+    for (int k = first; k <= last; ++k)
+        if (flags[k])
+            numbers.push_back(k);
+    return numbers;
+}
 
 vt::Expected Expected_For(unsigned que, uint8_t diag, uint8_t sch)
 {

@@ -33,6 +33,9 @@ int Expected_Diagram(const Answer &answer);
 // crank outside the right positions.
 QStringList Why_Wrong(const Answer &answer);
 
+// The numbers k in first..last whose flags[k] is set.
+std::vector<int> Flag_Numbers(const uint8_t *flags, int first, int last);
+
 // "1–8, 28–34" for ascending numbers.
 QString Ranges_Text(const std::vector<int> &numbers);
 

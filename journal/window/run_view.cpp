@@ -19,10 +19,7 @@ enum Answer_Column { C_No, C_Que, C_Diag, C_Sch, C_Crank, C_Marked, C_Verdict, C
 
 QString Marked_Text(const jr::Answer &a)
 {
-    std::vector<int> marked;
-    for (int k = 1; k <= 65; ++k)
-        if (a.Marks[size_t(k)])
-            marked.push_back(k);
+    const std::vector<int> marked = jr::Flag_Numbers(a.Marked().data(), 1, 65);
     if (vt::Kind_Of(a.Que) == vt::Que_Kind::Choice)
         return QStringLiteral("точка вопроса %1").arg(jr::Ranges_Text(marked));
     return marked.empty() ? QStringLiteral("—") : jr::Ranges_Text(marked);
