@@ -222,10 +222,11 @@ bool Is_Wrong(unsigned que_id, const std::array<uint8_t, 66> &marked, const Expe
         // One comparison of the 65 flags: the journal re-judges whole folders of answers.
         wrong = !std::equal(marked.begin() + 1, marked.end(), exp.Exp_Marks.begin() + 1);
     } else if (que_id <= 81) {
-        bool hit = false;
-        for (unsigned k = 1; k <= 65 && !hit; ++k)
-            hit = marked[k] == 1 && exp.Exp_Marks[k] == 1;
-        wrong = !hit;
+        // Counted without branches, so that the compiler compares many flags at once.
+        unsigned hits = 0;
+        for (unsigned k = 1; k <= 65; ++k)
+            hits += unsigned(marked[k] == 1) & unsigned(exp.Exp_Marks[k] == 1);
+        wrong = hits == 0;
     }
     if (exp.Exp_Diag != diag_num || exp.Exp_Sch != sch_num)
         wrong = true;
