@@ -45,11 +45,11 @@ int main(int argc, char **argv)
         out.open(stdout, QIODevice::WriteOnly);
         return jr::Csv_Command(arguments, out, err);
     }
-    const std::optional<QString> folder = jr::Window_Folder(arguments, err);
+    QApplication app(argc, argv);
+    // Qt has taken its own options (-platform and the like) out of the arguments by now.
+    const std::optional<QString> folder = jr::Window_Folder(QCoreApplication::arguments(), err);
     if (!folder)
         return 2;
-
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Zarent"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarent_Journal"));
     zp::setupFonts();

@@ -197,6 +197,18 @@ TEST_F(Two_Students, CsvCommandExitCodes)
     EXPECT_TRUE(filtered.Out.contains("Петров"));
 }
 
+TEST(Window_Arguments, AtMostOneFolder)
+{
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    EXPECT_EQ(jr::Window_Folder({"Zarent_Journal"}, err), QString());
+    EXPECT_EQ(jr::Window_Folder({"Zarent_Journal", "/srv/Report"}, err), QStringLiteral("/srv/Report"));
+    EXPECT_TRUE(err.data().isEmpty());
+    EXPECT_FALSE(jr::Window_Folder({"Zarent_Journal", "a", "b"}, err));
+    EXPECT_FALSE(jr::Window_Folder({"Zarent_Journal", "--tests-only"}, err));
+    EXPECT_TRUE(err.data().contains("Использование"));
+}
+
 // The program itself: no display is needed for the CSV, and bad arguments end with 2.
 TEST_F(Two_Students, ProgramWritesCsvWithoutADisplay)
 {
