@@ -2,6 +2,7 @@
 
 #include "judge.h"
 #include "protocol.h"
+#include "question_bank.h"
 #include "zplatform.h"
 
 #include <QCollator>
@@ -28,7 +29,6 @@ QByteArrayView Field(const uint8_t (&field)[N])
     return Field(field, N - 1);
 }
 
-
 // The registration a record carries; the answers of one run all carry the same. The four
 // texts lie side by side: when all their bytes are equal, so are the texts, which is the
 // common case and one comparison.
@@ -50,7 +50,7 @@ bool Is_First_Record(const vt::Prot_Rec &r)
 
 bool Is_Answer_Record(const vt::Prot_Rec &r)
 {
-    return r.Que >= 1 && r.Que <= 100 && r.Diag >= 1 && r.Diag <= 4 && r.Sch >= 1 && r.Sch <= 4
+    return r.Que >= 1 && r.Que <= vt::Bank_Size && r.Diag >= 1 && r.Diag <= 4 && r.Sch >= 1 && r.Sch <= 4
         && r.Mark <= 5;
 }
 
