@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     // While a module runs, its window is the only one shown; the program goes on.
     QApplication::setQuitOnLastWindowClosed(false);
     zp::setupFonts();
+    zp::setupTranslations();
     TSel_Var Sel_Var;
     Sel_Var.show();
     return QApplication::exec();
