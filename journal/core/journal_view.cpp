@@ -155,6 +155,19 @@ Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs)
     return s;
 }
 
+std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal,
+                                                          const std::vector<uint32_t> &runs)
+{
+    std::vector<std::vector<uint32_t>> by_group(journal.Groups.size());
+    for (uint32_t i : runs)
+        by_group[journal.Runs[i].Group_Rank].push_back(i);
+    std::vector<std::pair<QString, Summary>> result;
+    for (size_t g = 0; g < by_group.size(); ++g)
+        if (!by_group[g].empty())
+            result.emplace_back(journal.Groups[g], Summarize(journal, by_group[g]));
+    return result;
+}
+
 QString Summary_Text(const Summary &s)
 {
     const QLocale ru(QLocale::Russian, QLocale::Russia);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace jr {
@@ -44,6 +45,11 @@ struct Summary {
     double Mean = 0;         // of the counted marks
 };
 Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs);
+// The summary of each group's runs among runs, in the order of journal.Groups; groups
+// with no run among them are left out.
+std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal,
+                                                          const std::vector<uint32_t> &runs);
+
 // "Студентов: 12 · Прогонов: 14 · Средняя оценка: 3,9 · «5»: 3 «4»: 5 «3»: 4 «2»: 1 · Не завершено: 1"
 QString Summary_Text(const Summary &summary);
 

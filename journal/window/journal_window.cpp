@@ -516,22 +516,13 @@ void TJournal_Window::Update_Items()
 
     // Marks of the shown tests, one bar set a group.
     auto *marks_chart = new QChart;
-    marks_chart->setTitle(QStringLiteral("Оценки по группам (завершённые тесты)"));
-    std::map<QString, std::array<int, 4>> per_group;
-    for (uint32_t i : Model.Rows()) {
-        const jr::Run &run = Data->Runs[i];
-        if (run.Complete && run.Mark >= 2 && run.Mark <= 5)
-            ++per_group[run.Group][run.Mark - 2];
-    }
+    marks_chart->setTitle(QStringLiteral("Оценки по группам (без незавершённых тестов)"));
     auto *groups = new QBarSeries;
-    int most = 1;
-    for (const QString &g : Data->Groups) {
-        const auto found = per_group.find(g);
-        if (found == per_group.end())
-            continue;
-        auto *group_set = new QBarSet(g);
+    uint32_t most = 1;
+    for (const auto &[group, summary] : jr::Summaries_By_Group(*Data, Model.Rows())) {
+        auto *group_set = new QBarSet(group);
         group_set->setColor(Group_Colours[size_t(groups->count()) % std::size(Group_Colours)]);
-        for (int n : found->second) {
+        for (uint32_t n : summary.Marks) {
             *group_set << n;
             most = std::max(most, n);
         }
@@ -545,7 +536,7 @@ void TJournal_Window::Update_Items()
     auto *count_axis = new QValueAxis;
     count_axis->setRange(0, most);
     count_axis->setTickType(QValueAxis::TicksDynamic);
-    count_axis->setTickInterval(std::max(1, most / 5));
+    count_axis->setTickInterval(std::max(1u, most / 5));
     count_axis->setLabelFormat(QStringLiteral("%d"));
     marks_chart->addAxis(count_axis, Qt::AlignLeft);
     groups->attachAxis(count_axis);

@@ -148,6 +148,10 @@ TEST_F(Two_Students, FiltersAndSummary)
     const std::vector<uint32_t> by_time = jr::Select_Runs(J, f, jr::Column::Time, false);
     ASSERT_EQ(by_time.size(), 2u);
     EXPECT_EQ(J.Runs[by_time[0]].Time, QStringLiteral("01:00"));
+    const auto groups = jr::Summaries_By_Group(J, by_time);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].first, QStringLiteral("Группа 3"));
+    EXPECT_EQ(groups[0].second.Marks, (std::array<uint32_t, 4>{0, 0, 0, 1}));
     EXPECT_EQ(jr::Summary_Text(jr::Summarize(J, by_time)),
               QStringLiteral("Студентов: 2 · Прогонов: 2 · Средняя оценка: 5,0 · «5»: 1 «4»: 0 «3»: 0 «2»: 0 · "
                              "Не завершено: 1"));
