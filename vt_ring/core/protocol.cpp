@@ -609,14 +609,24 @@ void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec 
     Scan(path, visit);
 }
 
-std::vector<Prot_Rec> Read_Records(const QString &path)
+void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
 {
-    std::vector<Prot_Rec> recs;
-    Scan(path, [&](const Prot_Rec &r) {
-        recs.push_back(r);
-        return true;
-    });
-    return recs;
+    uint64_t size = 0;
+    size_t got = 0;
+    try {
+        Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
+        size = file.Size_When_Locked();
+        // Records already in the buffer are overwritten, not cleared first.
+        records.resize(size_t(size / Prot_Rec_Size));
+        got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
+    } catch (const Protocol_Error &) {
+        records.clear(); // nothing half read is handed on
+        throw;
+    }
+    // A file that another program shrinks meanwhile gives the records still there.
+    records.resize(got / Prot_Rec_Size);
+    if (size % Prot_Rec_Size != 0)
+        Fail(Read_Failed, path, Cut_Record_Reason(size), Protocol_Error::Cause::Cut_Record);
 }
 
 Retest_Check Check_Retest(const QString &path, const QDate &today)

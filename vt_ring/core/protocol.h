@@ -96,8 +96,12 @@ void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &r
 // the file ends. Throws Protocol_Error when the file cannot be opened or read, or a cut
 // last record is met (after the whole records before it were visited).
 void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec &)> &visit);
-// All records of the file, read as Read_Protocol reads them.
-std::vector<Prot_Rec> Read_Records(const QString &path);
+// Every whole record of the file into records (its old content replaced), read in one go
+// under the readers' lock: the journal reads whole folders of protocols. records keeps its
+// capacity between calls, so a caller reading many files reuses one buffer. Throws
+// Protocol_Error when the file cannot be opened or read (records then empty), or a cut
+// last record is met (records then holds the whole records before it).
+void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records);
 
 // The same-day retest rule's scan: Tested at the first record whose Date is today
 // ("dd.MM.yy", or, written under another locale by earlier versions, two-digit fields
