@@ -10,12 +10,21 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <iterator>
 #include <cstddef>
 #include <cstring>
 
 namespace jr {
 namespace {
+
+// Folders of fewer files load on one thread: a second one would cost more than it saves.
+constexpr int Parallel_From = 64;
 
 // A short text field's meaningful bytes: the length byte and that many characters.
 QByteArrayView Field(const uint8_t *field, size_t capacity)
@@ -260,30 +269,17 @@ void Rank(Journal &journal)
     }
 }
 
-} // namespace
-
-std::optional<Journal> Load_Folder(const QString &folder, const std::function<bool(int, int)> &progress)
+// Loads entries[begin, end) into journal; next_file is asked before each file and stops
+// the loading when it answers false.
+void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journal,
+                const std::function<bool()> &next_file)
 {
-    Journal journal;
-    journal.Folder = folder;
-    const QFileInfo folder_info(folder);
-    if (!folder_info.isDir()) {
-        journal.Folder_Error = QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(folder));
-        return journal;
-    }
-    if (!folder_info.isReadable()) {
-        journal.Folder_Error = QStringLiteral("Нет доступа к папке %1.").arg(QDir::toNativeSeparators(folder));
-        return journal;
-    }
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        {QStringLiteral("*.pkd")}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
-    const int total = int(entries.size());
     Texts texts;
     // One buffer for every file: its memory is touched once, not once a file.
     std::vector<vt::Prot_Rec> recs;
-    for (int i = 0; i < total; ++i) {
-        if (progress && !progress(i, total))
-            return std::nullopt;
+    for (int i = begin; i < end; ++i) {
+        if (!next_file())
+            return;
         const QFileInfo &info = entries[i];
         auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
         // Anyone may place a file in a shared folder: only plain files are read.
@@ -320,7 +316,75 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
             problem(note);
         journal.Files.push_back(std::move(file));
     }
-    if (progress && !progress(total, total))
+}
+
+// Puts the files, runs and problems of later after those of journal.
+void Append(Journal &journal, Journal &&later)
+{
+    const uint32_t shift = uint32_t(journal.Files.size());
+    for (Run &run : later.Runs)
+        run.File += shift;
+    std::move(later.Files.begin(), later.Files.end(), std::back_inserter(journal.Files));
+    std::move(later.Runs.begin(), later.Runs.end(), std::back_inserter(journal.Runs));
+    std::move(later.Problems.begin(), later.Problems.end(), std::back_inserter(journal.Problems));
+}
+
+} // namespace
+
+std::optional<Journal> Load_Folder(const QString &folder, const std::function<bool(int, int)> &progress)
+{
+    Journal journal;
+    journal.Folder = folder;
+    const QFileInfo folder_info(folder);
+    if (!folder_info.isDir()) {
+        journal.Folder_Error = QStringLiteral("Папка %1 не найдена.").arg(QDir::toNativeSeparators(folder));
+        return journal;
+    }
+    if (!folder_info.isReadable()) {
+        journal.Folder_Error = QStringLiteral("Нет доступа к папке %1.").arg(QDir::toNativeSeparators(folder));
+        return journal;
+    }
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.pkd")}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+    const int total = int(entries.size());
+    // Reading and re-judging a big folder is mostly work of the processor, so with a second
+    // core the later half of the files is loaded beside the first and appended after it:
+    // the journal comes out as one pass in name order would make it.
+    const int split = QThread::idealThreadCount() > 1 && total >= Parallel_From ? total / 2 : total;
+    std::atomic<int> later_done = 0;
+    std::atomic<bool> stop = false;
+    Journal later;
+    std::future<void> helper;
+    if (split < total)
+        helper = std::async(std::launch::async, [&] {
+            Load_Files(entries, split, total, later, [&] {
+                ++later_done;
+                return !stop.load();
+            });
+        });
+    int done = 0;
+    auto go_on = [&] {
+        if (progress && !progress(done++ + later_done.load(), total))
+            stop = true;
+        return !stop.load();
+    };
+    try {
+        Load_Files(entries, 0, split, journal, go_on);
+    } catch (...) {
+        stop = true;
+        if (helper.valid())
+            helper.wait();
+        throw;
+    }
+    if (helper.valid()) {
+        // The first half may be done long before the second: progress goes on meanwhile.
+        while (helper.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (progress && !progress(done + later_done.load(), total))
+                stop = true;
+        helper.get();
+        Append(journal, std::move(later));
+    }
+    if (stop || (progress && !progress(total, total)))
         return std::nullopt;
     Rank(journal);
     return journal;

@@ -167,6 +167,37 @@ TEST_F(Folder, LoadingReportsProgressAndStopsWhenCancelled)
     EXPECT_FALSE(jr::Load_Folder(Dir.path(), [](int, int) { return false; }));
 }
 
+// A big folder is loaded in two halves side by side: the journal must be the one a single
+// pass in name order makes, each run pointing at its own file, problems in name order.
+TEST_F(Folder, ABigFolderLoadsAsOnePassInNameOrder)
+{
+    const int files = 150;
+    for (int i = 0; i < files; ++i) {
+        const QString name = QStringLiteral("Студент %1").arg(i, 3, 10, QLatin1Char('0'));
+        const fx::Reg reg{QStringLiteral("17.12.26"), vt::Regim_Testing, QStringLiteral("Группа 1"), name};
+        std::vector<vt::Prot_Rec> recs{fx::First(reg)};
+        for (uint8_t n = 1; n <= uint8_t(i % 5 + 1); ++n)
+            recs.push_back(Answer(n, fx::Right_Arc, n, 5, reg));
+        fx::Write(Path(name + QStringLiteral(".pkd")), recs);
+    }
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Студент 010 папка.pkd")));
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Студент 140 папка.pkd")));
+
+    const jr::Journal j = Load();
+    ASSERT_EQ(j.Files.size(), size_t(files));
+    ASSERT_EQ(j.Runs.size(), size_t(files));
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(j.Files[i].Student, QStringLiteral("Студент %1").arg(i, 3, 10, QLatin1Char('0')));
+    for (const jr::Run &r : j.Runs) {
+        ASSERT_LT(r.File, j.Files.size());
+        EXPECT_EQ(r.Name, j.Files[r.File].Student);
+        EXPECT_EQ(r.Answers(), uint32_t(r.Name.right(3).toInt() % 5 + 1));
+    }
+    ASSERT_EQ(j.Problems.size(), 2u);
+    EXPECT_EQ(j.Problems[0].File, QStringLiteral("Студент 010 папка.pkd"));
+    EXPECT_EQ(j.Problems[1].File, QStringLiteral("Студент 140 папка.pkd"));
+}
+
 TEST(Dates, OrdersOfTheModuleAndOfOtherComputers)
 {
     const std::pair<const char *, QDate> cases[] = {

@@ -215,22 +215,23 @@ void Apply_Answer_Key(unsigned que_id, uint8_t diag_shown, uint8_t sch_shown, Ex
 bool Is_Wrong(unsigned que_id, const std::array<uint8_t, 66> &marked, const Expected &exp,
               uint8_t diag_num, uint8_t sch_num, uint8_t crank_pos)
 {
-    bool wrong = false;
-    if (que_id >= 82 && que_id <= 100) {
-        wrong = !(crank_pos < exp.Exp_Cranks.size() && exp.Exp_Cranks[crank_pos] == 1);
-    } else if (que_id <= 55) {
+    // Another diagram or scheme than the expected one is wrong whatever was marked, so
+    // the flags are looked at only when both are the expected ones.
+    if (exp.Exp_Diag != diag_num || exp.Exp_Sch != sch_num)
+        return true;
+    if (que_id >= 82 && que_id <= 100)
+        return !(crank_pos < exp.Exp_Cranks.size() && exp.Exp_Cranks[crank_pos] == 1);
+    if (que_id <= 55)
         // One comparison of the 65 flags: the journal re-judges whole folders of answers.
-        wrong = !std::equal(marked.begin() + 1, marked.end(), exp.Exp_Marks.begin() + 1);
-    } else if (que_id <= 81) {
+        return !std::equal(marked.begin() + 1, marked.end(), exp.Exp_Marks.begin() + 1);
+    if (que_id <= 81) {
         // Counted without branches, so that the compiler compares many flags at once.
         unsigned hits = 0;
         for (unsigned k = 1; k <= 65; ++k)
             hits += unsigned(marked[k] == 1) & unsigned(exp.Exp_Marks[k] == 1);
-        wrong = hits == 0;
+        return hits == 0;
     }
-    if (exp.Exp_Diag != diag_num || exp.Exp_Sch != sch_num)
-        wrong = true;
-    return wrong;
+    return false;
 }
 
 uint8_t Mark_For(uint32_t good, uint32_t count)
