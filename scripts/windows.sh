@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds the Windows version on this Debian machine: Qt for MinGW once into a cache folder
-# outside the clone, then the project, its tests under Wine, and a ZIP and an installer.
+# Builds the Windows version on this Debian machine: Qt for MinGW (with GoogleTest and Google
+# Benchmark) once into a cache folder outside the clone, then the project, its tests under Wine,
+# and a ZIP and an NSIS installer.
 #   scripts/windows.sh        everything
-#   scripts/windows.sh qt     only Qt (the long part; an interrupted build goes on where it stopped)
+#   scripts/windows.sh qt     only the cache (the long part; an interrupted build goes on where
+#                             it stopped when the script is run again)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 QT_VERSION=6.4.2
-QT_CACHE="${ZARENT_QT_CACHE:-$HOME/.cache/zarent/qt-mingw-$QT_VERSION}"
-QT_PREFIX="$QT_CACHE/prefix"
+user_home="$(getent passwd "${SUDO_USER:-$(id -un)}" | cut -d: -f6)"
+QT_CACHE="${ZARENT_QT_CACHE:-$user_home/.cache/zarent/qt-mingw-$QT_VERSION}"
+WIN_PREFIX="$QT_CACHE/prefix"
 TOOLCHAIN="$ZARENT_ROOT/cmake/mingw-w64-x86_64.cmake"
 WIN_BUILD="$ZARENT_ROOT/build-windows"
+# Debian's Qt supplies the tools that run during the build (moc, rcc, uic).
+HOST_QT=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DZARENT_QT_MINGW_PREFIX="$WIN_PREFIX")
 
 install_missing \
     cmake ninja-build dpkg-dev xz-utils \
@@ -37,8 +43,8 @@ enable_sources() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get update
 }
 
-# Debian's source of the same version as the installed host Qt, whose tools (moc, rcc, uic)
-# the cross build uses.
+# Debian's source of the same version as the installed package named second, unpacked into
+# src/<package>/tree. Archives already in that folder are used as they are (apt checks them).
 fetch_source() {
     local package="$1" binary="$2" dir="$QT_CACHE/src/$1"
     if [ -f "$dir/.fetched" ]; then
@@ -46,49 +52,71 @@ fetch_source() {
     fi
     local version
     version="$(dpkg-query -W -f='${source:Version}' "$binary")"
-    rm -rf "$dir"
     mkdir -p "$dir"
-    (cd "$dir" && apt-get source --download-only "$package=$version" && dpkg-source -x ./*.dsc tree)
+    rm -rf "$dir/tree"
+    if ! (cd "$dir" && as_user apt-get source --download-only "$package=$version"); then
+        echo "Не удалось получить исходные тексты $package $version." >&2
+        echo "Положите их архивы (.dsc, .orig.tar.*, .debian.tar.*) в $dir и запустите скрипт снова." >&2
+        exit 1
+    fi
+    (cd "$dir" && as_user dpkg-source -x ./"${package}_${version#*:}.dsc" tree)
     touch "$dir/.fetched"
 }
 
-# Configures once, then builds and installs; ninja resumes a build that was cut off.
-build_qt_module() {
-    local package="$1" name="$2"
+# Configures once, then builds and installs into the prefix; ninja resumes a build that was
+# cut off. The build is niced: it is long, and the machine may be shared.
+build_cached() {
+    local name="$1" source="$2"
     shift 2
     local stamp="$QT_CACHE/.$name-installed" build="$QT_CACHE/build/$name"
     if [ -f "$stamp" ]; then
         return
     fi
     if [ ! -f "$build/build.ninja" ]; then
-        cmake -S "$QT_CACHE/src/$package/tree" -B "$build" -G Ninja \
-            -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DZARENT_QT_MINGW_PREFIX="$QT_PREFIX" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$QT_PREFIX" \
-            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF "$@"
+        as_user cmake -S "$source" -B "$build" "${CROSS[@]}" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$WIN_PREFIX" "$@"
     fi
-    nice -n 19 cmake --build "$build" -j "$(nproc)"
-    cmake --install "$build"
+    as_user nice -n 19 cmake --build "$build" -j "$(nproc)"
+    as_user cmake --install "$build"
+    # The objects are not needed again; the installed prefix is what later runs use.
+    rm -rf "$build"
     touch "$stamp"
 }
 
-build_qt() {
-    mkdir -p "$QT_CACHE"
+build_cache() {
+    as_user mkdir -p "$QT_CACHE"
     enable_sources
     fetch_source qt6-base qt6-base-dev
-    # Debian's cleaned source lacks the bundled tablet and SQLite code; this system needs
-    # neither, nor the network, D-Bus, SQL or OpenGL modules.
-    build_qt_module qt6-base qtbase \
+    # Debian's cleaned source lacks the bundled tablet code; the network, D-Bus, SQL and
+    # OpenGL modules this system does not use.
+    build_cached qtbase "$QT_CACHE/src/qt6-base/tree" "${HOST_QT[@]}" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF \
         -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
     fetch_source qt6-svg qt6-svg-dev
-    build_qt_module qt6-svg qtsvg
+    build_cached qtsvg "$QT_CACHE/src/qt6-svg/tree" "${HOST_QT[@]}" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     # Translations are data, the same on every platform: Debian's compiled ones are used.
-    mkdir -p "$QT_PREFIX/translations"
-    cp /usr/share/qt6/translations/qt_ru.qm /usr/share/qt6/translations/qtbase_ru.qm "$QT_PREFIX/translations/"
+    as_user mkdir -p "$WIN_PREFIX/translations"
+    as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
+    build_cached googletest /usr/src/googletest -DBUILD_GMOCK=OFF
+    fetch_source benchmark libbenchmark-dev
+    build_cached benchmark "$QT_CACHE/src/benchmark/tree" \
+        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF
 }
 
-build_qt
+build_cache
 if [ "${1:-}" = qt ]; then
     exit 0
 fi
+
+as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD" "${CROSS[@]}" "${HOST_QT[@]}" -DCMAKE_BUILD_TYPE=Release
+as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
+
+# Wine's folder for the tests is made once here, not by tests starting side by side.
+as_user "$WIN_BUILD/wine-run.sh" wineboot --init
+as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)"
+as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --kill || true
+
+(cd "$WIN_BUILD" && as_user cpack -G "ZIP;NSIS")
+echo "Установщик и архив для Windows: $WIN_BUILD/Zarent-*-win64.exe, $WIN_BUILD/Zarent-*-win64.zip"
