@@ -5,6 +5,8 @@
 #   scripts/windows.sh        everything
 #   scripts/windows.sh qt     only the cache (the long part; an interrupted build goes on where
 #                             it stopped when the script is run again)
+#   scripts/windows.sh bench  build, then the benchmarks under Wine (Wine is not Windows: its
+#                             figures only compare with the Linux ones of the same machine)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -113,8 +115,17 @@ fi
 as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD" "${CROSS[@]}" "${HOST_QT[@]}" -DCMAKE_BUILD_TYPE=Release
 as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
 
-# Wine's folder for the tests is made once here, not by tests starting side by side.
+# Wine's folder is made once here, not by programs starting side by side.
 as_user "$WIN_BUILD/wine-run.sh" wineboot --init
+if [ "${1:-}" = bench ]; then
+    bin="$WIN_BUILD/bin"
+    as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$bin/launcher_startup_bench.exe"
+    for program in "$bin"/bench_*.exe; do
+        echo "== $(basename "$program")"
+        as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$program"
+    done
+    exit 0
+fi
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)"
 as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --kill || true
 
