@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs every test headless.
+# Sets up and builds, then runs every test headless and checks the Debian package.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -13,3 +13,5 @@ as_user cmake --build "$asan_build" --target module_library_tests -j "$(nproc)"
 as_user env QT_QPA_PLATFORM=offscreen ZARENT_MODULE_CYCLES=20 "$asan_build/bin/module_library_tests"
 
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$ZARENT_BUILD" --output-on-failure -j "$(nproc)"
+
+as_user "$ZARENT_ROOT/scripts/package_check.sh"
