@@ -103,8 +103,10 @@ build_cache() {
     as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
     build_cached googletest /usr/src/googletest -DBUILD_GMOCK=OFF
     fetch_source benchmark libbenchmark-dev
+    # Its version comes from git, which a source package has not: given as Debian does.
     build_cached benchmark "$QT_CACHE/src/benchmark/tree" \
-        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF
+        -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+        -DGIT_VERSION="$(dpkg-query -W -f='${source:Upstream-Version}' libbenchmark-dev)"
 }
 
 build_cache
