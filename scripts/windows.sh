@@ -95,18 +95,18 @@ build_cache() {
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
         -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF \
         -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
-    fetch_source qt6-svg qt6-svg-dev
-    build_cached qtsvg "$QT_CACHE/src/qt6-svg/tree" "${HOST_QT[@]}" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-    # Translations are data, the same on every platform: Debian's compiled ones are used.
-    as_user mkdir -p "$WIN_PREFIX/translations"
-    as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
     build_cached googletest /usr/src/googletest -DBUILD_GMOCK=OFF
     fetch_source benchmark libbenchmark-dev
     # Its version comes from git, which a source package has not: given as Debian does.
     build_cached benchmark "$QT_CACHE/src/benchmark/tree" \
         -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
         -DGIT_VERSION="$(dpkg-query -W -f='${source:Upstream-Version}' libbenchmark-dev)"
+    # Translations are data, the same on every platform: Debian's compiled ones are used.
+    as_user mkdir -p "$WIN_PREFIX/translations"
+    as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
+    fetch_source qt6-svg qt6-svg-dev
+    build_cached qtsvg "$QT_CACHE/src/qt6-svg/tree" "${HOST_QT[@]}" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 }
 
 build_cache
