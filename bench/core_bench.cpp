@@ -10,10 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <map>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,17 +83,18 @@ void BM_Tested_Today_No_Match(benchmark::State &state)
 }
 BENCHMARK(BM_Tested_Today_No_Match)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks.
+// The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks, each block
+// one system call (the file unbuffered).
 void BM_Read_File_Bytes(benchmark::State &state)
 {
-    const QByteArray path = QFile::encodeName(Bench_Files().Of(size_t(state.range(0))));
+    const QString path = Bench_Files().Of(size_t(state.range(0)));
     std::vector<char> buf(1 << 20);
     for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        ssize_t got;
-        while ((got = ::read(fd, buf.data(), buf.size())) > 0)
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw std::runtime_error("cannot open " + path.toStdString());
+        while (f.read(buf.data(), qint64(buf.size())) > 0)
             benchmark::DoNotOptimize(buf.data());
-        ::close(fd);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 256);
 }
