@@ -12,8 +12,14 @@
 
 #include <cstring>
 #include <set>
+
+#ifdef _WIN32
+#include <atomic>
+#include <thread>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -505,14 +511,35 @@ TEST_F(Protocol, AppendsFromSeveralProcessesAreAllKept)
     const vt::Prot_Rec first = Rec("17.12.24", Training, "first");
     vt::Create_Protocol(Path(), first);
 
+    const auto write_all = [&](unsigned w) {
+        for (unsigned n = 0; n < Each; ++n)
+            vt::Append_Answer(Path(), Writer_Rec(w, n));
+    };
+#ifdef _WIN32
+    // Windows locks belong to an open file, not to a process: writers in threads, each
+    // append with a file of its own, contend as processes do.
+    std::atomic<unsigned> failed{0};
+    std::vector<std::thread> writers;
+    for (unsigned w = 1; w <= Writers; ++w) {
+        writers.emplace_back([&, w] {
+            try {
+                write_all(w);
+            } catch (...) {
+                ++failed;
+            }
+        });
+    }
+    for (std::thread &writer : writers)
+        writer.join();
+    EXPECT_EQ(failed, 0u);
+#else
     std::vector<pid_t> children;
     for (unsigned w = 1; w <= Writers; ++w) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             try {
-                for (unsigned n = 0; n < Each; ++n)
-                    vt::Append_Answer(Path(), Writer_Rec(w, n));
+                write_all(w);
             } catch (...) {
                 _exit(1);
             }
@@ -525,6 +552,7 @@ TEST_F(Protocol, AppendsFromSeveralProcessesAreAllKept)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+#endif
 
     const auto recs = Read_All(Path());
     ASSERT_EQ(recs.size(), 1 + Writers * Each);
