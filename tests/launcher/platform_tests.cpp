@@ -18,8 +18,13 @@
 
 #include "qt_printers.h"
 
-#include <dlfcn.h>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -273,15 +278,40 @@ TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
 
 TEST(Libraries, SectionLibraryLoadsFromTheProgramsFolder)
 {
-    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)), QStringLiteral("Ic_Plot.so"));
-    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot.so"));
+    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)),
+              QStringLiteral("Ic_Plot" ZARENT_MODULE_SUFFIX));
+    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot" ZARENT_MODULE_SUFFIX));
     ASSERT_NE(library, nullptr);
     EXPECT_NE(zp::resolveSymbol(library, "Create_Ic_Plot"), nullptr);
     EXPECT_EQ(zp::resolveSymbol(library, "Create_Fuel"), nullptr);
     zp::unloadLibrary(library);
     zp::unloadLibrary(nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing" ZARENT_MODULE_SUFFIX)), nullptr);
 }
+
+// The system's own search for a bare library name: the current folder and the search path
+// (LD_LIBRARY_PATH here, PATH on Windows) among the places it looks.
+#ifdef _WIN32
+constexpr const char *Search_Path_Variable = "PATH";
+void *Searched_Load(const char *name)
+{
+    return LoadLibraryA(name);
+}
+void Searched_Unload(void *library)
+{
+    FreeLibrary(static_cast<HMODULE>(library));
+}
+#else
+constexpr const char *Search_Path_Variable = "LD_LIBRARY_PATH";
+void *Searched_Load(const char *name)
+{
+    return dlopen(name, RTLD_NOW);
+}
+void Searched_Unload(void *library)
+{
+    dlclose(library);
+}
+#endif
 
 class Planted : public testing::Test {
 protected:
@@ -290,13 +320,14 @@ protected:
         ASSERT_TRUE(folder.isValid());
         marker = folder.filePath(QStringLiteral("planted-ran"));
         qputenv("ZARENT_PLANTED_MARKER", QFile::encodeName(marker));
-        // The planted library lies in the current folder and on LD_LIBRARY_PATH (set for
+        // The planted library lies in the current folder and on the search path (set for
         // the test process), where a search for its bare name would find it.
-        ASSERT_TRUE(qgetenv("LD_LIBRARY_PATH").contains(ZARENT_PLANTED_DIR))
-            << "run through ctest, which puts the planted folder on LD_LIBRARY_PATH";
+        ASSERT_TRUE(QDir::fromNativeSeparators(qEnvironmentVariable(Search_Path_Variable))
+                        .contains(QStringLiteral(ZARENT_PLANTED_DIR)))
+            << "run through ctest, which puts the planted folder on " << Search_Path_Variable;
         previous = QDir::currentPath();
         QDir::setCurrent(QStringLiteral(ZARENT_PLANTED_DIR));
-        ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring.so")));
+        ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring" ZARENT_MODULE_SUFFIX)));
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
@@ -307,18 +338,18 @@ protected:
 
 TEST_F(Planted, BareNameSearchWouldRunThePlantedLibrary)
 {
-    void *handle = dlopen("Vt_Ring.so", RTLD_NOW);
+    void *handle = Searched_Load("Vt_Ring" ZARENT_MODULE_SUFFIX);
     ASSERT_NE(handle, nullptr) << "the planted library is where a search looks";
     EXPECT_TRUE(QFile::exists(marker));
-    dlclose(handle);
+    Searched_Unload(handle);
 }
 
 TEST_F(Planted, PlantedLibraryNeverRuns)
 {
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
     EXPECT_FALSE(QFile::exists(marker));
 }
 
