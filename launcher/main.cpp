@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
         QApplication::installTranslator(&qtTexts);
     }
     zp::setupFonts();
+    zp::setupTranslations();
     TSel_Var Sel_Var;
     Sel_Var.show();
     return QApplication::exec();

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -242,7 +243,10 @@ void TSel_Var::GroupListClick()
         Vars::Set_Group(item->text());
         const std::optional<QStringList> names = Read_Group_List(item->text());
         if (!names) {
-            zp::messageBox(this, QStringLiteral("Не найден список группы. Ответы будут записаны в файл REPORT\\NONAME.DOC"),
+            // Names the protocol the module really writes for "NoName", with this system's separator.
+            zp::messageBox(this,
+                           QStringLiteral("Не найден список группы. Ответы будут записаны в файл ")
+                               + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")),
                            App_Caption);
             L_ModeList->show();
             ModeList->show();
@@ -342,6 +346,10 @@ void TSel_Var::Module_Done()
                                                              L_GroupList, GroupList})
         control->hide();
     Restore_Window();
+    // The window was hidden while the controls went, so Qt left its keyboard focus on one
+    // of them: a key would still press the hidden start button for the previous student.
+    // The window itself takes the keys until a list is shown again.
+    setFocus();
 }
 
 bool TSel_Var::event(QEvent *event)

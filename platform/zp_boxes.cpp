@@ -92,7 +92,7 @@ void messageBox(QWidget *owner, const QString &text, const QString &caption)
 
 bool confirmWarning(QWidget *owner, const QString &text)
 {
-    const QString caption = QStringLiteral("Warning");
+    const QString caption = QStringLiteral("Предупреждение");
     Seam &seam = seamState();
     if (seam.enabled) {
         bool yes = false;

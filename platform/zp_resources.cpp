@@ -1,10 +1,15 @@
 #include "zplatform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QTranslator>
 
 namespace zp {
 
@@ -20,6 +25,18 @@ void setupFonts()
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
 }
 
+void setupTranslations()
+{
+    // The program speaks Russian whatever the system's language: Qt's own boxes and
+    // buttons too. Without the translations installed they stay in English.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 QImage loadBitmapResource(const QString &folder, const QString &name, QSize size)
 {
     const QDir dir(folder);
@@ -28,7 +45,9 @@ QImage loadBitmapResource(const QString &folder, const QString &name, QSize size
         const QFileInfo info(dir.filePath(entry));
         if (info.completeBaseName().compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (info.suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) != 0)
+        // Told by the content: a resource is often named without its extension, and an SVG
+        // read as a plain image would come out transparent where it is meant to be white.
+        if (QImageReader::imageFormat(info.filePath()) != "svg")
             return QImage(info.filePath());
         QSvgRenderer renderer(info.filePath());
         if (!renderer.isValid())

@@ -45,7 +45,7 @@ ZP_API QWidget *findTopLevelWindow(const char *className, const QString &title);
 
 // A modal box with `text`, `caption`, one OK button and no icon.
 ZP_API void messageBox(QWidget *owner, const QString &text, const QString &caption);
-// The warning confirmation: warning icon, the standard title "Warning", centred on the
+// The warning confirmation: warning icon, the standard title "Предупреждение", centred on the
 // screen, Yes (default) and No; Esc answers No. True for Yes.
 ZP_API bool confirmWarning(QWidget *owner, const QString &text);
 // How many boxes of this layer are open now (nested).
@@ -109,6 +109,10 @@ ZP_API QByteArray toCp1251(QStringView text);
 // Maps the window fonts of the layouts ("MS Sans Serif", "Courier New",
 // "Times New Roman") onto installed fonts with Cyrillic glyphs. Call once at start.
 ZP_API void setupFonts();
+
+// Installs Qt's own Russian translations, so that the standard boxes and buttons read in
+// Russian ("Да", "Нет"). Call once after the application object is made.
+ZP_API void setupTranslations();
 
 // ---- Bitmap resources ---------------------------------------------------------------
 

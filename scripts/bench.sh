@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$ZARENT_ROOT/scripts/setup.sh"
+build
 bin="$ZARENT_BUILD/bin"
 
 as_user env QT_QPA_PLATFORM=offscreen "$bin/launcher_startup_bench"

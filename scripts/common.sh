@@ -3,8 +3,9 @@
 ZARENT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZARENT_BUILD="$ZARENT_ROOT/build"
 
-# Under "sudo", the build and the program belong to the user who called sudo, so that
-# the clone holds no files of root's; run directly as root (a container), they stay root's.
+# The scripts run as the calling user and ask for root only to install packages. Called
+# through "sudo" all the same, the build and the program belong to the user who called
+# sudo, so that the clone holds no files of root's; run as root (a container), root's.
 as_user() {
     if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
         # sudo keeps only some of the caller's variables; the display ones are needed.
@@ -42,11 +43,16 @@ install_missing() {
     if [ "${#missing[@]}" -gt 0 ]; then
         echo "Устанавливаются пакеты: ${missing[*]}"
         as_root env DEBIAN_FRONTEND=noninteractive apt-get update
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"
     fi
 }
 
-build_all() {
+# Configures and builds the named targets, or everything when none is named.
+build() {
+    local targets=()
+    if [ "$#" -gt 0 ]; then
+        targets=(--target "$@")
+    fi
     as_user cmake -S "$ZARENT_ROOT" -B "$ZARENT_BUILD"
-    as_user cmake --build "$ZARENT_BUILD" -j "$(nproc)"
+    as_user cmake --build "$ZARENT_BUILD" -j "$(nproc)" "${targets[@]}"
 }

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Sets up and builds, then starts the launcher in run/, which holds the sample group
-# lists and receives the protocols in run/Report.
+# Sets up and builds what runs, then starts the launcher in run/, which holds the sample
+# group lists and receives the protocols in run/Report.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-"$ZARENT_ROOT/scripts/setup.sh"
+# The programs and libraries that run; a new program joins with its target name.
+RUN_TARGETS=(Test_Zarent zplatform Vt_Ring)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MSG'
 Нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не заданы), окно показать негде.
 Запустите из графического сеанса рабочего стола или в виртуальном дисплее:
-    sudo xvfb-run -a scripts/run.sh
+    xvfb-run -a scripts/run.sh
 MSG
     exit 1
 fi
+
+"$ZARENT_ROOT/scripts/setup.sh"
+build "${RUN_TARGETS[@]}"
 
 RUN_DIR="$ZARENT_ROOT/run"
 as_user mkdir -p "$RUN_DIR/Report"

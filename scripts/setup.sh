@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what building, testing and running need (only what is missing) and builds.
+# Installs what building, testing and running need: only the packages that are missing.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -10,4 +10,3 @@ install_missing \
     libgtest-dev libgmock-dev libbenchmark-dev \
     fonts-liberation2 fonts-dejavu-core \
     xvfb xauth
-build_all

@@ -4,6 +4,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$ZARENT_ROOT/scripts/setup.sh"
+build
 
 # The module once more under AddressSanitizer: twenty runs loaded, used and unloaded in one
 # process, so that nothing of a run is touched after its library is gone.

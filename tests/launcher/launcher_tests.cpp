@@ -433,8 +433,8 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
         Pick(window->GroupList, row);
         const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text,
-                  QStringLiteral("Не найден список группы. Ответы будут записаны в файл REPORT\\NONAME.DOC"));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Не найден список группы. Ответы будут записаны в файл ")
+                                     + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
         EXPECT_EQ(boxes[0].caption, App_Caption);
         EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
         EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::toCp1251(window->GroupList->item(row)->text()));
@@ -572,6 +572,37 @@ TEST_F(Launcher, ModuleWrittenInCHandsControlBack)
                         w->But_FIO_Ok});
         EXPECT_EQ(window->L_TA->Tag, 1);
     }
+}
+
+// Keys typed on the window go to its focus widget, shown or not; none of them may reach
+// a control the return has hidden.
+TEST_F(Launcher, AfterARunNoKeyStartsAnythingUntilAModeIsPickedAgain)
+{
+    Write_List(QStringLiteral("Группа 1"), "x\r\n");
+    Register(window->L_Ind_Diag);
+    window->But_FIO_Ok->setFocus();
+    QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+    zp_post_message(window.get(), ZARENT_WM_USER);
+    QCoreApplication::processEvents();
+    QFile::remove(log);
+
+    const auto *w = window.get();
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Space,
+                              Qt::Key_Down, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Return}) {
+        const QWidget *focus = window->focusWidget();
+        EXPECT_TRUE(focus == nullptr || focus->isVisible()) << focus->objectName().toStdString();
+        QTest::keyClick(window->windowHandle(), key);
+    }
+    EXPECT_TRUE(Calls().isEmpty());
+    EXPECT_EQ(Vars::Lib_Handle, nullptr);
+    Expect_Back_In_Registration();
+    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
+                        w->But_FIO_Ok});
+
+    // The next student goes through the steps again, and then the button starts the run.
+    Register(window->L_Ind_Diag);
+    QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
+    EXPECT_EQ(Calls().size(), 2);
 }
 
 TEST_F(Launcher, CompletionWithoutAModuleOnlyReturnsToTheStart)

@@ -6,12 +6,16 @@
 #include "sel_var_u.h"
 #include "zarent_contract.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -141,10 +145,29 @@ TEST_F(Boxes, SeamRecordsBoxesAndAnswersConfirmationsFromItsQueue)
     EXPECT_EQ(boxes[0].text, QStringLiteral("Текст"));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Заголовок"));
     EXPECT_FALSE(boxes[0].confirmation);
-    EXPECT_EQ(boxes[1].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(boxes[1].caption, QStringLiteral("Предупреждение"));
     EXPECT_TRUE(boxes[1].confirmation);
     EXPECT_EQ(boxes[2].text, QStringLiteral("Ещё раз?"));
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+}
+
+// The real box, answered from inside its own event loop.
+TEST(RealBoxes, ConfirmationReadsInRussian)
+{
+    zp::setupTranslations();
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        for (const QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+            buttons << box->button(b)->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(zp::confirmWarning(nullptr, QStringLiteral("Завершить тестирование?")));
+    EXPECT_EQ(title, QStringLiteral("Предупреждение"));
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
 }
 
 TEST_F(Boxes, BoxCountsAsOpenWhileItsHookRuns)
@@ -265,6 +288,9 @@ TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
     // Drawn red on the left half, and on white where the drawing leaves it bare.
     EXPECT_EQ(dot.pixelColor(2, 6), QColor(255, 0, 0));
     EXPECT_EQ(dot.pixelColor(10, 6), QColor(255, 255, 255));
+    // The same drawing under a name without an extension is known by its content.
+    const QImage bare = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("Bare_Dot"), QSize(12, 12));
+    EXPECT_EQ(bare, dot);
 
     const QImage tiny = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("TINY"), QSize(40, 40));
     ASSERT_EQ(tiny.size(), QSize(2, 1));

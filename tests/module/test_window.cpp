@@ -2,6 +2,7 @@
 // exit, run start.
 #include "module_fixture.h"
 
+#include "crank_geometry.h"
 #include "crank_model.h"
 #include "protocol.h"
 #include "question_bank.h"
@@ -105,6 +106,7 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
     EXPECT_EQ(F()->KrCyl3->Tag, 1);
     EXPECT_FALSE(F()->Fuel3->isHidden());
     EXPECT_EQ(F()->Piston3->y(), 182);
+    EXPECT_EQ(F()->L_Crank3->text(), QStringLiteral("φ = 0°"));
     F()->Set_Crank(1, 7);
     const qint64 closed = F()->KrCyl3->Picture().cacheKey();
     Click(F()->SpinBtn3);
@@ -114,7 +116,8 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
     Click(F()->SpinBtn3);
     EXPECT_EQ(F()->KrCyl3->Picture().cacheKey(), open) << "the same head must not be loaded again";
 
-    // Every position of every scheme, turned by its button, matches the crank model.
+    // Every position of every scheme, turned by its button, matches the crank model and
+    // the crank geometry.
     for (uint8_t s = 1; s <= 4; ++s) {
         QPushButton *spin = s == 1 ? F()->SpinBtn3 : s == 2 ? F()->SpinBtn4 : s == 3 ? F()->SpinBtn1 : F()->SpinBtn2;
         vt::TImage *piston = s == 1 ? F()->Piston3 : s == 2 ? F()->Piston4 : s == 3 ? F()->Piston1 : F()->Piston2;
@@ -126,7 +129,7 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
             ASSERT_EQ(V.Crank_Pos, p);
             const auto view = vt::Crank_Model(s, static_cast<uint8_t>(p));
             ASSERT_TRUE(view);
-            EXPECT_EQ(piston->y(), view->Piston_Top) << int(s) << ":" << p;
+            EXPECT_EQ(piston->y(), vt::Piston_Top(s, p)) << int(s) << ":" << p;
             EXPECT_EQ(!fuel->isHidden(), view->Spray) << int(s) << ":" << p;
             if (head)
                 EXPECT_EQ(head->Tag, view->Head) << int(s) << ":" << p;
@@ -134,17 +137,63 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
     }
 }
 
+// Overshooting a position costs one click back, not a whole cycle; the angle beside the
+// buttons follows every step.
+TEST_F(Module_Test, StepBackButtonsTurnTheCrankBackAndTheAngleFollows)
+{
+    Start(1);
+    struct Case {
+        uint8_t sch;
+        QPushButton *back;
+        QLabel *angle;
+        uint8_t from, to;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {1, F()->SpinBack3, F()->L_Crank3, 8, 7, "φ = 70°"},   {1, F()->SpinBack3, F()->L_Crank3, 0, 35, "φ = 350°"},
+        {2, F()->SpinBack4, F()->L_Crank4, 0, 40, "φ = 360°"}, {2, F()->SpinBack4, F()->L_Crank4, 21, 20, "φ = 180°"},
+        {3, F()->SpinBack1, F()->L_Crank1, 0, 72, "φ = 720°"}, {4, F()->SpinBack2, F()->L_Crank2, 40, 39, "φ = 390°"},
+        {1, F()->SpinBack3, F()->L_Crank3, 50, 35, "φ = 350°"}, // left over from another scheme
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.sch) << ":" << int(c.from));
+        for (int i = 1; i <= 4; ++i)
+            F()->Sch_Panel(i)->setVisible(i == c.sch);
+        F()->Set_Crank(c.sch, c.from);
+        Click(c.back);
+        EXPECT_EQ(V.Crank_Pos, c.to);
+        EXPECT_EQ(V.Sch_Num, c.sch);
+        EXPECT_EQ(c.angle->text(), QString::fromUtf8(c.shown));
+    }
+    // Forward then back lands where it started, pictures and all.
+    F()->Set_Crank(3, 33);
+    const QImage crank = F()->Crank1->Picture();
+    const QImage head = F()->KrCyl1->Picture();
+    Click(F()->SpinBtn1);
+    EXPECT_EQ(F()->KrCyl1->Tag, 4);
+    EXPECT_NE(F()->Crank1->Picture(), crank);
+    Click(F()->SpinBack1);
+    EXPECT_EQ(V.Crank_Pos, 33);
+    EXPECT_EQ(F()->KrCyl1->Tag, 3);
+    EXPECT_EQ(F()->KrCyl1->Picture(), head);
+    EXPECT_EQ(F()->Crank1->Picture(), crank);
+    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 33));
+}
+
 TEST_F(Module_Test, SetCrankOutsideTheTablesShowsThePanelAndChangesNoPicture)
 {
     Start(1);
     F()->Set_Crank(3, 60);
     EXPECT_FALSE(F()->Sch_4_1->isHidden());
-    EXPECT_EQ(F()->Piston1->y(), 233);
+    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 60));
     EXPECT_EQ(F()->KrCyl1->Tag, 1);
     const int top = F()->Piston3->y();
+    const qint64 crank = F()->Crank3->Picture().cacheKey();
     F()->Set_Crank(1, 50);
     EXPECT_FALSE(F()->Sch_2_1->isHidden());
     EXPECT_EQ(F()->Piston3->y(), top);
+    EXPECT_EQ(F()->Crank3->Picture().cacheKey(), crank);
+    EXPECT_TRUE(F()->L_Crank3->text().isEmpty()) << "no angle for a position the scheme does not have";
     EXPECT_EQ(V.Crank_Pos, 50);
     Click(F()->SpinBtn3);
     EXPECT_EQ(V.Crank_Pos, 0);
@@ -308,7 +357,7 @@ TEST_F(Module_Test, PointQuestionSetsItsSchemeAndCrank)
     EXPECT_EQ(V.Crank_Pos, 60);
     EXPECT_EQ(V.Exp.Exp_Sch, 3);
     EXPECT_EQ(Shown_Count({F()->Sch_2_1, F()->Sch_2_2, F()->Sch_4_1, F()->Sch_4_2}), 1);
-    EXPECT_EQ(F()->Piston1->y(), 233);
+    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 60));
 }
 
 TEST_F(Module_Test, TestingNeverRepeatsAQuestionAndEndsAfterFifteenAnswers)
@@ -467,9 +516,8 @@ TEST_F(Module_Test, RunStartShowsTheStudentAndSetsSchemeAtPositionFive)
     EXPECT_TRUE(F()->Timer1->isActive());
     EXPECT_EQ(QFileInfo(Prot_Path()).absolutePath(), QDir(Work.path()).absoluteFilePath("Report"));
     EXPECT_EQ(V.Crank_Pos, 5);
-    static constexpr int tops[] = {0, 202, 178, 210, 210};
     vt::TImage *piston = V.Sch_Num == 1 ? F()->Piston3 : V.Sch_Num == 2 ? F()->Piston4 : V.Sch_Num == 3 ? F()->Piston1 : F()->Piston2;
-    EXPECT_EQ(piston->y(), tops[V.Sch_Num]);
+    EXPECT_EQ(piston->y(), vt::Piston_Top(V.Sch_Num, 5));
 }
 
 struct Retest_Case {

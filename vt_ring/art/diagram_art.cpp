@@ -258,6 +258,23 @@ void Draw_Ring(QPainter &p, const QPainterPath &ring)
     p.restore();
 }
 
+// The direction the crankshaft turns: an arc outside the ring, clockwise from just right
+// of ВМТ, with an arrow head at its end and ω beside it.
+void Draw_Rotation(QPainter &p, QPointF centre, double radius)
+{
+    constexpr double from = 22.0;
+    constexpr double to = 46.0;
+    const double r = radius + 22.0;
+    QPainterPath arc;
+    arc.moveTo(Polar(centre, r, from));
+    for (double a = from + 1.0; a <= to; a += 1.0)
+        arc.lineTo(Polar(centre, r, a));
+    p.drawPath(arc);
+    const double end = Radians(to);
+    Draw_Arrow_Head(p, Polar(centre, r, to + 2.5), QPointF(std::cos(end), std::sin(end)));
+    Draw_Centred(p, Polar(centre, r + 12.0, (from + to) / 2), QStringLiteral("ω"), Label_Font(15));
+}
+
 void Draw_Dots(QPainter &p, int diag)
 {
     p.save();
@@ -277,6 +294,7 @@ void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
               circle.radius);
     for (const Phase &phase : phases)
         Draw_Phase(p, diag, circle.centre, phase);
+    Draw_Rotation(p, circle.centre, circle.radius);
     Draw_Dots(p, diag);
 }
 
@@ -292,6 +310,7 @@ void Draw_Spiral(QPainter &p, const std::vector<Phase> &phases)
               outer.radius);
     for (const Phase &phase : phases)
         Draw_Phase(p, diag, outer.centre, phase);
+    Draw_Rotation(p, outer.centre, outer.radius);
     Draw_Dots(p, diag);
 }
 

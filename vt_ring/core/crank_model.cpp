@@ -6,49 +6,40 @@
 namespace vt {
 namespace {
 
-// One row of a scheme's table: positions First..Last share a head picture, the spray's
-// state and a piston formula Top = Base + Step * position.
+// One row of a scheme's table: positions First..Last share a head picture and the spray's
+// state.
 struct Crank_Row {
     uint8_t First, Last;
     uint8_t Head;
     const char *Bitmap;
     bool Spray;
-    int Base, Step;
 };
 
 // Scheme 1, 2-stroke with valves: positions 0..35.
-constexpr std::array<Crank_Row, 9> Scheme_1 = {{
-    {0, 2, 1, "KrCyl_21", true, 182, 4},
-    {3, 5, 1, "KrCyl_21", false, 182, 4},
-    {6, 7, 1, "KrCyl_21", false, 177, 5},
-    {8, 14, 2, "KrCyl_22", false, 177, 5},
-    {15, 17, 2, "KrCyl_22", false, 191, 4},
-    {18, 21, 2, "KrCyl_22", false, 331, -4},
-    {22, 22, 1, "KrCyl_21", false, 331, -4},
-    {23, 32, 1, "KrCyl_21", false, 353, -5},
-    {33, 35, 1, "KrCyl_21", true, 353, -5},
+constexpr std::array<Crank_Row, 5> Scheme_1 = {{
+    {0, 2, 1, "KrCyl_21", true},
+    {3, 7, 1, "KrCyl_21", false},
+    {8, 21, 2, "KrCyl_22", false},
+    {22, 32, 1, "KrCyl_21", false},
+    {33, 35, 1, "KrCyl_21", true},
 }};
 
 // Scheme 2, 2-stroke with ports only: no head image, positions 0..40.
-constexpr std::array<Crank_Row, 4> Scheme_2 = {{
-    {0, 2, 0, nullptr, true, 158, 4},
-    {3, 20, 0, nullptr, false, 158, 4},
-    {21, 37, 0, nullptr, false, 318, -4},
-    {38, 40, 0, nullptr, true, 318, -4},
+constexpr std::array<Crank_Row, 3> Scheme_2 = {{
+    {0, 2, 0, nullptr, true},
+    {3, 37, 0, nullptr, false},
+    {38, 40, 0, nullptr, true},
 }};
 
 // Schemes 3 and 4, 4-stroke: two crankshaft turns, positions 0..72.
-constexpr std::array<Crank_Row, 10> Scheme_4_Stroke = {{
-    {0, 2, 1, "KrCyl_41", true, 196, 3},
-    {3, 15, 1, "KrCyl_41", false, 196, 3},
-    {16, 18, 3, "KrCyl_43", false, 196, 3},
-    {19, 33, 3, "KrCyl_43", false, 305, -3},
-    {34, 36, 4, "KrCyl_44", false, 305, -3},
-    {37, 39, 4, "KrCyl_44", false, 88, 3},
-    {40, 54, 2, "KrCyl_42", false, 88, 3},
-    {55, 57, 2, "KrCyl_42", false, 413, -3},
-    {58, 68, 1, "KrCyl_41", false, 413, -3},
-    {69, 72, 1, "KrCyl_41", true, 413, -3},
+constexpr std::array<Crank_Row, 7> Scheme_4_Stroke = {{
+    {0, 2, 1, "KrCyl_41", true},
+    {3, 15, 1, "KrCyl_41", false},
+    {16, 33, 3, "KrCyl_43", false},
+    {34, 39, 4, "KrCyl_44", false},
+    {40, 57, 2, "KrCyl_42", false},
+    {58, 68, 1, "KrCyl_41", false},
+    {69, 72, 1, "KrCyl_41", true},
 }};
 
 template <std::size_t N>
@@ -56,7 +47,7 @@ std::optional<Crank_View> Find(const std::array<Crank_Row, N> &rows, uint8_t pos
 {
     for (const Crank_Row &r : rows)
         if (pos >= r.First && pos <= r.Last)
-            return Crank_View{r.Head, r.Bitmap, r.Spray, r.Base + r.Step * pos};
+            return Crank_View{r.Head, r.Bitmap, r.Spray};
     return std::nullopt;
 }
 
@@ -87,6 +78,11 @@ std::optional<Crank_View> Crank_Model(uint8_t sch, uint8_t pos)
 uint8_t Next_Position(uint8_t sch, uint8_t pos)
 {
     return pos >= Last_Position(sch) ? 0 : pos + 1;
+}
+
+uint8_t Previous_Position(uint8_t sch, uint8_t pos)
+{
+    return pos == 0 || pos > Last_Position(sch) ? Last_Position(sch) : pos - 1;
 }
 
 } // namespace vt

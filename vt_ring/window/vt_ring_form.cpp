@@ -1,6 +1,8 @@
 #include "vt_ring_form.h"
 
 #include "answer_key.h"
+#include "crank_art.h"
+#include "crank_geometry.h"
 #include "crank_model.h"
 #include "diagram_art.h"
 #include "marker_geometry.h"
@@ -45,10 +47,6 @@ QSize Resource_Size(const QString &name)
         return {6, 6};
     if (n.startsWith(u"SCH_"))
         return {269, 361};
-    if (n == u"PISTON_2T")
-        return {79, 103};
-    if (n == u"PISTON_4T")
-        return {77, 89};
     if (n == u"FUEL_2T")
         return {39, 7};
     if (n == u"FUEL_4T")
@@ -223,35 +221,75 @@ void TVt_Ring_f::Build_Controls()
         auto *b = button(p, name, geometry, QString());
         b->setIcon(QIcon(QPixmap::fromImage(spin)));
         b->setIconSize(QSize(31, 23));
+        b->setToolTip(QStringLiteral("Повернуть коленчатый вал на шаг вперёд"));
         return b;
+    };
+    auto piston = [](QFrame *p, const char *name, QRect geometry, int scheme) {
+        auto *img = new TImage(p, QString::fromLatin1(name), geometry);
+        img->Set_Picture(Draw_Piston(scheme));
+        return img;
+    };
+    // The crank lies in front of the piston, so that the rod shows inside its skirt; it
+    // takes no clicks.
+    auto crank = [](QFrame *p, const char *name) {
+        auto *img = new TImage(p, QString::fromLatin1(name), QRect(QPoint(0, 0), Scheme_Panel_Size));
+        img->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return img;
+    };
+    // Above the rotate button: the step back, and above it the crank angle.
+    const QImage spin_back = spin.mirrored(true, false).scaled(24, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    auto back_button = [&](QFrame *p, const char *name, const QPushButton *forward) {
+        auto *b = button(p, name, {forward->x(), forward->y() - 21, 33, 20}, QString());
+        b->setIcon(QIcon(QPixmap::fromImage(spin_back)));
+        b->setIconSize(spin_back.size());
+        b->setToolTip(QStringLiteral("Повернуть коленчатый вал на шаг назад"));
+        return b;
+    };
+    auto angle_label = [&](QFrame *p, const char *name, const QPushButton *forward) {
+        QLabel *l = label(p, name, {forward->x() - 20, forward->y() - 37, 53, 15}, QString(), Blue, 12);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setToolTip(QStringLiteral("Угол поворота коленчатого вала от ВМТ"));
+        return l;
     };
 
     Sch_2_1 = panel("Sch_2_1", {494, 150, 272, 363});
     Sch_2_1i = scheme_picture(Sch_2_1, "Sch_2_1i", "SCH_2_1");
     KrCyl3 = part(Sch_2_1, "KrCyl3", {93, 87, 105, 90}, "KRCYL_21", true);
     Fuel3 = part(Sch_2_1, "Fuel3", {126, 172, 39, 7}, "FUEL_2T", false);
-    Piston3 = part(Sch_2_1, "Piston3", {106, 202, 79, 101}, "PISTON_2T", true);
+    Piston3 = piston(Sch_2_1, "Piston3", {106, 202, 79, 101}, 1);
+    Crank3 = crank(Sch_2_1, "Crank3");
     SpinBtn3 = spin_button(Sch_2_1, "SpinBtn3", {224, 224, 33, 27});
+    SpinBack3 = back_button(Sch_2_1, "SpinBack3", SpinBtn3);
+    L_Crank3 = angle_label(Sch_2_1, "L_Crank3", SpinBtn3);
 
     Sch_2_2 = panel("Sch_2_2", {494, 150, 272, 363});
     Sch_2_2i = scheme_picture(Sch_2_2, "Sch_2_2i", "SCH_2_2");
-    Piston4 = part(Sch_2_2, "Piston4", {105, 242, 79, 101}, "PISTON_2T", true);
+    Piston4 = piston(Sch_2_2, "Piston4", {105, 242, 79, 101}, 2);
+    Crank4 = crank(Sch_2_2, "Crank4");
     Fuel4 = part(Sch_2_2, "Fuel4", {125, 149, 39, 7}, "FUEL_2T", false);
     SpinBtn4 = spin_button(Sch_2_2, "SpinBtn4", {216, 320, 33, 27});
+    SpinBack4 = back_button(Sch_2_2, "SpinBack4", SpinBtn4);
+    L_Crank4 = angle_label(Sch_2_2, "L_Crank4", SpinBtn4);
 
     Sch_4_1 = panel("Sch_4_1", {494, 150, 272, 363});
     Sch_4_1i = scheme_picture(Sch_4_1, "Sch_4_1i", "SCH_4_1");
     KrCyl1 = part(Sch_4_1, "KrCyl1", {84, 105, 105, 92}, "KRCYL_41", true);
-    Piston1 = part(Sch_4_1, "Piston1", {98, 196, 77, 88}, "PISTON_4T", true);
+    Piston1 = piston(Sch_4_1, "Piston1", {98, 196, 77, 88}, 3);
+    Crank1 = crank(Sch_4_1, "Crank1");
     Fuel1 = part(Sch_4_1, "Fuel1", {117, 190, 39, 8}, "FUEL_4T", false);
     SpinBtn1 = spin_button(Sch_4_1, "SpinBtn1", {216, 312, 33, 27});
+    SpinBack1 = back_button(Sch_4_1, "SpinBack1", SpinBtn1);
+    L_Crank1 = angle_label(Sch_4_1, "L_Crank1", SpinBtn1);
 
     Sch_4_2 = panel("Sch_4_2", {494, 150, 272, 363});
     Sch_4_2i = scheme_picture(Sch_4_2, "Sch_4_2i", "SCH_4_2");
     KrCyl2 = part(Sch_4_2, "KrCyl2", {84, 105, 105, 92}, "KRCYL_41", true);
-    Piston2 = part(Sch_4_2, "Piston2", {98, 197, 77, 88}, "PISTON_4T", true);
+    Piston2 = piston(Sch_4_2, "Piston2", {98, 197, 77, 88}, 4);
+    Crank2 = crank(Sch_4_2, "Crank2");
     Fuel2 = part(Sch_4_2, "Fuel2", {117, 190, 39, 8}, "FUEL_4T", false);
     SpinBtn2 = spin_button(Sch_4_2, "SpinBtn2", {216, 312, 33, 27});
+    SpinBack2 = back_button(Sch_4_2, "SpinBack2", SpinBtn2);
+    L_Crank2 = angle_label(Sch_4_2, "L_Crank2", SpinBtn2);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -269,6 +307,10 @@ void TVt_Ring_f::Build_Controls()
     Connect_Handler(SpinBtn2, &TVt_Ring_f::SpinBtn2Click);
     Connect_Handler(SpinBtn3, &TVt_Ring_f::SpinBtn3Click);
     Connect_Handler(SpinBtn4, &TVt_Ring_f::SpinBtn4Click);
+    Connect_Handler(SpinBack1, &TVt_Ring_f::SpinBack1Click);
+    Connect_Handler(SpinBack2, &TVt_Ring_f::SpinBack2Click);
+    Connect_Handler(SpinBack3, &TVt_Ring_f::SpinBack3Click);
+    Connect_Handler(SpinBack4, &TVt_Ring_f::SpinBack4Click);
 
     // Keyboard order of the window's design; panels pass focus to their rotate buttons.
     const std::array<QWidget *, 11> tab_order{But_Diag_Sel, SpinBtn4, But_Scheme_Sel, But_Que_Rew, But_Back_Step, But_Answer,
@@ -367,6 +409,28 @@ TImage *TVt_Ring_f::Fuel_Image(int s) const
     }
 }
 
+TImage *TVt_Ring_f::Crank_Image(int s) const
+{
+    switch (s) {
+    case 1: return Crank3;
+    case 2: return Crank4;
+    case 3: return Crank1;
+    case 4: return Crank2;
+    default: return nullptr;
+    }
+}
+
+QLabel *TVt_Ring_f::Crank_Label(int s) const
+{
+    switch (s) {
+    case 1: return L_Crank3;
+    case 2: return L_Crank4;
+    case 3: return L_Crank1;
+    case 4: return L_Crank2;
+    default: return nullptr;
+    }
+}
+
 int TVt_Ring_f::Shown_Marker_Count() const
 {
     return Marker_Count(V.Diag_Num);
@@ -430,20 +494,7 @@ void TVt_Ring_f::Start_Run(TPup_Data *record)
 
 void TVt_Ring_f::Begin_Questions()
 {
-    // The pictures of crank position 5; the 4-stroke pistons stand one pixel higher than
-    // the crank model puts them until the crank is first turned.
-    V.Crank_Pos = 5;
-    if (QFrame *panel = Sch_Panel(V.Sch_Num)) {
-        panel->show();
-        if (TImage *head = Head_Image(V.Sch_Num)) {
-            Put_Bitmap(head, V.Sch_Num == 1 ? "KrCyl_21" : "KrCyl_41");
-            head->Tag = 1;
-        }
-        Fuel_Image(V.Sch_Num)->hide();
-        static constexpr std::array<int, 5> piston_top{0, 202, 178, 210, 210};
-        TImage *piston = Piston_Image(V.Sch_Num);
-        piston->move(piston->x(), piston_top[V.Sch_Num]);
-    }
+    Set_Crank(V.Sch_Num, 5);
     Next_Question();
 }
 
@@ -459,6 +510,8 @@ void TVt_Ring_f::Set_Crank(uint8_t s, uint8_t p)
     if (panel->isHidden())
         panel->show();
     const std::optional<Crank_View> view = Crank_Model(s, p);
+    // A position beyond the scheme's last one has no angle to show.
+    Crank_Label(s)->setText(view ? QStringLiteral("φ = %1°").arg(std::lround(Crank_Angle(s, p))) : QString());
     if (!view)
         return;
     if (TImage *head = Head_Image(s); head && head->Tag != view->Head) {
@@ -469,7 +522,8 @@ void TVt_Ring_f::Set_Crank(uint8_t s, uint8_t p)
     if (fuel->isHidden() == view->Spray)
         fuel->setVisible(view->Spray);
     TImage *piston = Piston_Image(s);
-    piston->move(piston->x(), view->Piston_Top);
+    piston->move(piston->x(), Piston_Top(s, p));
+    Crank_Image(s)->Set_Picture(Draw_Crank(s, p));
 }
 
 void TVt_Ring_f::Spin(uint8_t scheme)
@@ -478,10 +532,19 @@ void TVt_Ring_f::Spin(uint8_t scheme)
     Set_Crank(scheme, V.Crank_Pos);
 }
 
+void TVt_Ring_f::Spin_Back(uint8_t scheme)
+{
+    Set_Crank(scheme, Previous_Position(scheme, V.Crank_Pos));
+}
+
 void TVt_Ring_f::SpinBtn1Click() { Spin(3); }
 void TVt_Ring_f::SpinBtn2Click() { Spin(4); }
 void TVt_Ring_f::SpinBtn3Click() { Spin(1); }
 void TVt_Ring_f::SpinBtn4Click() { Spin(2); }
+void TVt_Ring_f::SpinBack1Click() { Spin_Back(3); }
+void TVt_Ring_f::SpinBack2Click() { Spin_Back(4); }
+void TVt_Ring_f::SpinBack3Click() { Spin_Back(1); }
+void TVt_Ring_f::SpinBack4Click() { Spin_Back(2); }
 
 // ---- Marking and panel selection ----------------------------------------------------
 

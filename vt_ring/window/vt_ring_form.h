@@ -52,6 +52,11 @@ public:
     vt::TImage *Piston1, *Piston2, *Piston3, *Piston4;
     vt::TImage *Fuel1, *Fuel2, *Fuel3, *Fuel4;
     QPushButton *SpinBtn1, *SpinBtn2, *SpinBtn3, *SpinBtn4;
+    // Beyond the layout: the crank and connecting rod drawn in front of each piston, a
+    // step-back button above each rotate button and the crank angle above that.
+    vt::TImage *Crank1, *Crank2, *Crank3, *Crank4;
+    QPushButton *SpinBack1, *SpinBack2, *SpinBack3, *SpinBack4;
+    QLabel *L_Crank1, *L_Crank2, *L_Crank3, *L_Crank4;
 
     QTimer *Timer1;
 
@@ -71,6 +76,10 @@ public:
     void SpinBtn2Click();
     void SpinBtn3Click();
     void SpinBtn4Click();
+    void SpinBack1Click();
+    void SpinBack2Click();
+    void SpinBack3Click();
+    void SpinBack4Click();
     void But_AnswerClick();
     void But_Next_QueClick();
     void But_Que_RewClick();
@@ -99,6 +108,7 @@ private:
     void FormClose();
     void Put_Bitmap(vt::TImage *image, const char *name);
     void Spin(uint8_t scheme);
+    void Spin_Back(uint8_t scheme);
     void Show_Only_Diagram(uint8_t d);
     void Show_Only_Scheme(uint8_t s);
     void Set_Mode_Display(bool training);
@@ -107,6 +117,7 @@ private:
     vt::TImage *Head_Image(int s) const;
     vt::TImage *Piston_Image(int s) const;
     vt::TImage *Fuel_Image(int s) const;
-    QPushButton *Spin_Button(int s) const;
+    vt::TImage *Crank_Image(int s) const;
+    QLabel *Crank_Label(int s) const;
     void Connect_Handler(QPushButton *button, void (TVt_Ring_f::*handler)());
 };
