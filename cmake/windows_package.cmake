@@ -52,8 +52,11 @@ install(RUNTIME_DEPENDENCY_SET zarent_runtime
   PRE_EXCLUDE_REGEXES ".*"
   DIRECTORIES ${ZARENT_DLL_LINKS})
 
-# Qt's own Russian texts (the Yes and No of the message boxes); Debian's compiled ones serve
-# every platform.
+# Qt takes its installation to be the folder above its DLLs unless told: here it is the
+# program's own folder, whose "translations" hold Qt's Russian texts (the Yes and No of the
+# boxes). Debian's compiled ones serve every platform.
+file(WRITE ${CMAKE_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\n")
+install(FILES ${CMAKE_BINARY_DIR}/qt.conf DESTINATION .)
 install(FILES ${ZARENT_QT_MINGW_PREFIX}/translations/qtbase_ru.qm DESTINATION translations)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/site/ DESTINATION .)
 
