@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # The programs and libraries that run; a new program joins with its target name.
-RUN_TARGETS=(Test_Zarent zplatform Vt_Ring)
+RUN_TARGETS=(Test_Zarent zplatform Vt_Ring Zarent_Journal Zarent_Sample)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     cat >&2 <<'MSG'
@@ -20,8 +20,12 @@ fi
 build "${RUN_TARGETS[@]}"
 
 RUN_DIR="$ZARENT_ROOT/run"
-as_user mkdir -p "$RUN_DIR/Report"
+as_user mkdir -p "$RUN_DIR"
 # The sample lists seed the folder once; lists edited there are kept.
 as_user cp -rn "$ZARENT_ROOT/site/." "$RUN_DIR/"
+# On the first run, sample protocols of those groups, so that the journal has something to show.
+if [ ! -d "$RUN_DIR/Report" ]; then
+    as_user "$ZARENT_BUILD/bin/Zarent_Sample" "$RUN_DIR/Списки" "$RUN_DIR/Report"
+fi
 cd "$RUN_DIR"
 as_user "$ZARENT_BUILD/bin/Test_Zarent"

@@ -261,6 +261,11 @@ TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
                                    }),
                  vt::Protocol_Error);
     EXPECT_EQ(seen, (std::vector<QString>{"a", "b", "c"}));
+    // The bulk read keeps the whole records before the cut, in a buffer that held more.
+    std::vector<vt::Prot_Rec> bulk(5);
+    EXPECT_THROW(vt::Read_All_Records(Path(), bulk), vt::Protocol_Error);
+    ASSERT_EQ(bulk.size(), 3u);
+    EXPECT_EQ(vt::Get_Short(bulk[2].Time, 8), "c");
 
     const vt::Prot_Rec answer = Rec("17.12.24", Training, "d");
     vt::Append_Answer(Path(), answer);
@@ -268,6 +273,9 @@ TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
     EXPECT_EQ(after.size(), 1024);
     EXPECT_EQ(after, whole + Bytes(answer));
     EXPECT_EQ(Read_All(Path()).size(), 4u);
+    vt::Read_All_Records(Path(), bulk);
+    EXPECT_EQ(bulk.size(), 4u);
+    EXPECT_THROW(vt::Read_All_Records(Path(QStringLiteral("missing.pkd")), bulk), vt::Protocol_Error);
 }
 
 TEST_F(Protocol, ReaderStopsWhenAskedWithoutMeetingTheCut)

@@ -2,6 +2,7 @@
 
 #include "question_bank.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace vt {
@@ -218,14 +219,14 @@ bool Is_Wrong(unsigned que_id, const std::array<uint8_t, 66> &marked, const Expe
     if (que_id >= 82 && que_id <= 100) {
         wrong = !(crank_pos < exp.Exp_Cranks.size() && exp.Exp_Cranks[crank_pos] == 1);
     } else if (que_id <= 55) {
-        for (unsigned k = 1; k <= 65; ++k)
-            if (marked[k] != exp.Exp_Marks[k])
-                wrong = true;
+        // One comparison of the 65 flags: the journal re-judges whole folders of answers.
+        wrong = !std::equal(marked.begin() + 1, marked.end(), exp.Exp_Marks.begin() + 1);
     } else if (que_id <= 81) {
-        wrong = true;
+        // Counted without branches, so that the compiler compares many flags at once.
+        unsigned hits = 0;
         for (unsigned k = 1; k <= 65; ++k)
-            if (marked[k] == 1 && exp.Exp_Marks[k] == 1)
-                wrong = false;
+            hits += unsigned(marked[k] == 1) & unsigned(exp.Exp_Marks[k] == 1);
+        wrong = hits == 0;
     }
     if (exp.Exp_Diag != diag_num || exp.Exp_Sch != sch_num)
         wrong = true;

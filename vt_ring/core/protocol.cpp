@@ -396,6 +396,26 @@ void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec 
     Scan(path, visit);
 }
 
+void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
+{
+    uint64_t size = 0;
+    size_t got = 0;
+    try {
+        Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
+        size = file.Size();
+        // Records already in the buffer are overwritten, not cleared first.
+        records.resize(size_t(size / Prot_Rec_Size));
+        got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
+    } catch (const Protocol_Error &) {
+        records.clear(); // nothing half read is handed on
+        throw;
+    }
+    // A file that shrinks meanwhile gives the records still there.
+    records.resize(got / Prot_Rec_Size);
+    if (size % Prot_Rec_Size != 0)
+        Fail(Read_Failed, path, Cut_Record_Reason(size));
+}
+
 bool Tested_Today(const QString &path, const QString &today)
 {
     // The scan compares the stored bytes with today's text in cp1251, which decodes one to

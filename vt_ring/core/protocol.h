@@ -76,6 +76,13 @@ void Append_Answer(const QString &path, const Prot_Rec &rec);
 // last record is met (after the whole records before it were visited).
 void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec &)> &visit);
 
+// Every whole record of the file into records (its old content replaced), read in one go:
+// the journal reads whole folders of protocols. records keeps its capacity between calls,
+// so a caller reading many files reuses one buffer. Throws Protocol_Error when the file
+// cannot be opened or read (records then empty), or a cut last record is met (records
+// then holds the whole records before it).
+void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records);
+
 // The same-day retest rule's scan: true at the first record whose Date equals today and
 // whose Regim is exactly "Тестирование" (reading nothing after it); false when there is
 // none, and false on any read failure.

@@ -1,0 +1,140 @@
+// The journal's costs on a big folder: 1 000 protocol files of 300 records each
+// (300 000 records, 75 MiB). Loading (reading, splitting into runs, re-judging every
+// answer with the key) is measured beside reading all the bytes of the same files once;
+// then filtering and sorting the journal view of those runs.
+#include "journal_data.h"
+#include "journal_view.h"
+#include "protocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int Files = 1000;
+constexpr int Records = 300;
+
+// Each student: training runs and tests of 15 answers over several days, in six groups.
+class Folder {
+public:
+    Folder()
+    {
+        std::mt19937 rng(1);
+        std::uniform_int_distribution<int> que(1, 99), diag(1, 4), sch(1, 4), crank(0, 35), mark(2, 5), marker(1, 65);
+        for (int f = 0; f < Files; ++f) {
+            std::vector<vt::Prot_Rec> recs(Records);
+            const QString name = QStringLiteral("Студент %1").arg(f);
+            const QString group = QStringLiteral("Группа %1").arg(f % 6 + 1);
+            for (int i = 0; i < Records; ++i) {
+                vt::Prot_Rec &r = recs[size_t(i)];
+                const int run = i == 0 ? 0 : (i - 1) / 15;
+                const QString date = QStringLiteral("%1.12.26").arg(run % 28 + 1, 2, 10, QLatin1Char('0'));
+                vt::Set_Short(r.Time, 8, QStringLiteral("12:34"));
+                vt::Set_Short(r.Name, 17, name);
+                vt::Set_Short(r.Date, 8, date);
+                vt::Set_Short(r.Group, 9, group);
+                vt::Set_Short(r.Regim, 12, run % 3 ? vt::Regim_Training : vt::Regim_Testing);
+                if (i == 0)
+                    continue;
+                r.No = uint8_t((i - 1) % 15 + 1);
+                r.Que = uint8_t(que(rng));
+                r.Diag = uint8_t(diag(rng));
+                r.Sch = uint8_t(sch(rng));
+                r.Crank = uint8_t(crank(rng));
+                r.Good = uint8_t(r.No / 2);
+                r.Mark = uint8_t(mark(rng));
+                for (int m = 0; m < 6; ++m)
+                    r.Marks[marker(rng) - 1] = 1;
+            }
+            QFile file(Dir.filePath(name + QStringLiteral(".pkd")));
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(reinterpret_cast<const char *>(recs.data()), qint64(recs.size() * sizeof(vt::Prot_Rec)))
+                       != qint64(recs.size() * sizeof(vt::Prot_Rec)))
+                throw std::runtime_error("cannot write the benchmark folder");
+        }
+    }
+    QString Path() const { return Dir.path(); }
+
+private:
+    QTemporaryDir Dir;
+};
+
+const Folder &Big()
+{
+    static const Folder folder;
+    return folder;
+}
+
+// The floor: list the folder, then open, read whole and close every file once.
+void BM_Read_All_Bytes(benchmark::State &state)
+{
+    const QString path = Big().Path();
+    std::vector<char> buffer(Records * sizeof(vt::Prot_Rec));
+    for (auto _ : state) {
+        size_t bytes = 0;
+        for (const QFileInfo &info : QDir(path).entryInfoList({QStringLiteral("*.pkd")}, QDir::Files, QDir::Name)) {
+            const int fd = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_CLOEXEC);
+            ssize_t got;
+            while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+                bytes += size_t(got);
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(bytes);
+        state.counters["MB"] = double(bytes) / 1e6;
+    }
+}
+BENCHMARK(BM_Read_All_Bytes)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_Load_Folder(benchmark::State &state)
+{
+    const QString path = Big().Path();
+    for (auto _ : state) {
+        const std::optional<jr::Journal> journal = jr::Load_Folder(path);
+        state.counters["runs"] = double(journal->Runs.size());
+        benchmark::DoNotOptimize(journal->Runs.data());
+    }
+}
+BENCHMARK(BM_Load_Folder)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+const jr::Journal &Loaded()
+{
+    static const jr::Journal journal = *jr::Load_Folder(Big().Path());
+    return journal;
+}
+
+// What a change of filter or a click on a column header costs in the journal view.
+void BM_Filter_Sort(benchmark::State &state)
+{
+    const jr::Journal &journal = Loaded();
+    jr::Filter filter;
+    filter.Modes = jr::Mode_Filter(state.range(0));
+    filter.From = QDate(2026, 12, 3);
+    filter.Student = state.range(1) ? QStringLiteral("студент 1") : QString();
+    const auto column = jr::Column(state.range(2));
+    for (auto _ : state) {
+        const std::vector<uint32_t> rows = jr::Select_Runs(journal, filter, column, true);
+        state.counters["rows"] = double(rows.size());
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_Filter_Sort)
+    ->ArgNames({"modes", "search", "column"})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Mark)})
+    ->Args({int(jr::Mode_Filter::Tests), 1, int(jr::Column::Group)})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

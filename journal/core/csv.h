@@ -1,0 +1,23 @@
+// CSV for spreadsheets set to Russian: UTF-8 with a byte-order mark, ";" between fields,
+// decimal commas, CRLF line ends; a field holding ";", a quote or a line end is quoted.
+#pragma once
+
+#include "items.h"
+#include "journal_data.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace jr {
+
+// The journal's columns for the given runs, in their order.
+QByteArray Journal_Csv(const Journal &journal, const std::vector<uint32_t> &runs);
+
+// Question, times asked, facility, discrimination, text.
+QByteArray Items_Csv(const std::vector<Item_Stat> &items);
+
+// Two decimals with a comma ("0,67"); "—" for none.
+QString Index_Text(std::optional<double> value);
+
+} // namespace jr

@@ -1,0 +1,56 @@
+// The journal view without a window: which runs the filters let through, in which order,
+// and the summary line under them.
+#pragma once
+
+#include "journal_data.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace jr {
+
+enum class Mode_Filter { Tests, Training, All };
+
+struct Filter {
+    std::optional<QString> Group; // none: every group
+    Mode_Filter Modes = Mode_Filter::Tests;
+    std::optional<QDate> From, To; // inclusive; a run whose date cannot be read passes only
+                                   // when neither is set
+    QString Student;               // part of the name, any case
+};
+
+enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
+
+// Header texts of the columns.
+QString Column_Title(Column column);
+
+// The shown runs (indices into journal.Runs) sorted by column; ties keep the default
+// order: newest date first, then group, student and place in the file.
+std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter,
+                                  Column sort = Column::Date, bool descending = true);
+
+// The text of one cell as the view and the CSV show it.
+QString Cell_Text(const Journal &journal, const Run &run, Column column);
+
+struct Summary {
+    uint32_t Students = 0;   // different students among the runs
+    uint32_t Runs = 0;
+    uint32_t Incomplete = 0; // tests that did not reach the end: their marks are not counted
+    std::array<uint32_t, 4> Marks{}; // counts of marks 2..5
+    double Mean = 0;         // of the counted marks
+};
+Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs);
+// The summary of each group's runs among runs, in the order of journal.Groups; groups
+// with no run among them are left out.
+std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal,
+                                                          const std::vector<uint32_t> &runs);
+
+// "Студентов: 12 · Прогонов: 14 · Средняя оценка: 3,9 · «5»: 3 «4»: 5 «3»: 4 «2»: 1 · Не завершено: 1"
+QString Summary_Text(const Summary &summary);
+
+} // namespace jr

@@ -1,0 +1,639 @@
+#include "journal_window.h"
+
+#include "csv.h"
+#include "day_report.h"
+#include "items.h"
+#include "run_view.h"
+#include "zplatform.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+const QString Title = QStringLiteral("Журнал результатов");
+const QString Settings_Folder = QStringLiteral("folder");
+// Changes in the folder come in bursts (a file created, then written); one reload follows.
+constexpr int Reload_Delay_Ms = 400;
+// Bars of the item chart: the hardest questions.
+constexpr int Chart_Items_Count = 15;
+
+// Colours that stay apart in the marks histogram, however many groups it shows.
+const QColor Group_Colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+                                QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                                QColor(0x17, 0xbe, 0xcf)};
+
+QColor Mark_Colour(int mark)
+{
+    switch (mark) {
+    case 2: return QColor(0xf2, 0x8b, 0x82);
+    case 3: return QColor(0xfb, 0xbc, 0x74);
+    case 4: return QColor(0xd4, 0xe1, 0x57);
+    case 5: return QColor(0x81, 0xc9, 0x95);
+    default: return {};
+    }
+}
+
+template <class W>
+W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString Default_Prompt(QWidget *parent, TJournal_Window::Path_Kind kind, const QString &suggested)
+{
+    switch (kind) {
+    case TJournal_Window::Path_Kind::Folder:
+        return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка протоколов Report"), suggested);
+    case TJournal_Window::Path_Kind::Csv:
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить CSV"), suggested,
+                                            QStringLiteral("Таблица CSV (*.csv)"));
+    case TJournal_Window::Path_Kind::Pdf:
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт PDF"), suggested,
+                                            QStringLiteral("Документ PDF (*.pdf)"));
+    }
+    return {};
+}
+
+} // namespace
+
+TJournal_Window::Path_Prompt TJournal_Window::Ask_Path = Default_Prompt;
+
+// ---- The journal table ----------------------------------------------------------------
+
+void TJournal_Model::Set(std::shared_ptr<const jr::Journal> journal, const jr::Filter &filter)
+{
+    Data = std::move(journal);
+    Current = filter;
+    Select();
+}
+
+void TJournal_Model::Select()
+{
+    beginResetModel();
+    Shown = Data ? jr::Select_Runs(*Data, Current, Sort_Column, Descending) : std::vector<uint32_t>{};
+    endResetModel();
+}
+
+int TJournal_Model::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(Shown.size());
+}
+
+int TJournal_Model::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(jr::Column::Count);
+}
+
+QVariant TJournal_Model::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || size_t(index.row()) >= Shown.size())
+        return {};
+    const jr::Run &run = Data->Runs[Shown[size_t(index.row())]];
+    const auto column = jr::Column(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return jr::Cell_Text(*Data, run, column);
+    case Qt::BackgroundRole:
+        if (column == jr::Column::Mark)
+            return Mark_Colour(run.Mark);
+        if (column == jr::Column::Status && run.Disagrees)
+            return QColor(0xff, 0xf3, 0xc4);
+        break;
+    case Qt::TextAlignmentRole:
+        if (column >= jr::Column::Answers && column <= jr::Column::Time)
+            return int(Qt::AlignCenter);
+        break;
+    case Qt::ToolTipRole:
+        if (run.Disagrees)
+            return QStringLiteral("Счётчик верных ответов в протоколе (%1) расходится с проверкой по ключу (%2).")
+                .arg(run.Good)
+                .arg(run.Rejudged);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant TJournal_Model::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return jr::Column_Title(jr::Column(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void TJournal_Model::sort(int column, Qt::SortOrder order)
+{
+    Sort_Column = jr::Column(column);
+    Descending = order == Qt::DescendingOrder;
+    Select();
+}
+
+// ---- The window -------------------------------------------------------------------------
+
+TJournal_Window::TJournal_Window(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Journal"));
+    setWindowTitle(Title);
+    Build();
+    Reload_Timer.setSingleShot(true);
+    Reload_Timer.setInterval(Reload_Delay_Ms);
+    connect(&Reload_Timer, &QTimer::timeout, this, [this] { Start_Load(); });
+    connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, [this] { Reload_Timer.start(); });
+    connect(&Watcher, &QFileSystemWatcher::fileChanged, this, [this] { Reload_Timer.start(); });
+    connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::progressRangeChanged, Pb_Load,
+            &QProgressBar::setRange);
+    connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::progressValueChanged, Pb_Load,
+            &QProgressBar::setValue);
+    connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::finished, this,
+            [this] { Load_Finished(); });
+}
+
+TJournal_Window::~TJournal_Window()
+{
+    Loader.cancel();
+    Loader.waitForFinished();
+}
+
+void TJournal_Window::Build()
+{
+    auto *central = new QWidget(this);
+    auto *top = new QVBoxLayout(central);
+
+    auto *bar = new QHBoxLayout;
+    But_Open = Named(new QPushButton(QStringLiteral("Открыть папку…")), "But_Open");
+    But_Reload = Named(new QPushButton(QStringLiteral("Обновить")), "But_Reload");
+    L_Folder = Named(new QLabel, "L_Folder");
+    L_Folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Pb_Load = Named(new QProgressBar, "Pb_Load");
+    Pb_Load->setMaximumWidth(220);
+    But_Cancel = Named(new QPushButton(QStringLiteral("Отмена")), "But_Cancel");
+    bar->addWidget(But_Open);
+    bar->addWidget(But_Reload);
+    bar->addWidget(L_Folder, 1);
+    bar->addWidget(Pb_Load);
+    bar->addWidget(But_Cancel);
+    top->addLayout(bar);
+    Pb_Load->hide();
+    But_Cancel->hide();
+
+    Tab_Pages = Named(new QTabWidget, "Tab_Pages");
+    top->addWidget(Tab_Pages, 1);
+
+    // Journal page
+    auto *journal_page = new QWidget;
+    auto *jl = new QVBoxLayout(journal_page);
+    auto *filters = new QHBoxLayout;
+    Cb_Group = Named(new QComboBox, "Cb_Group");
+    Cb_Group->setMinimumContentsLength(12);
+    Cb_Mode = Named(new QComboBox, "Cb_Mode");
+    Cb_Mode->addItem(QStringLiteral("Тестирование"), int(jr::Mode_Filter::Tests));
+    Cb_Mode->addItem(QStringLiteral("Тренировка"), int(jr::Mode_Filter::Training));
+    Cb_Mode->addItem(QStringLiteral("Все режимы"), int(jr::Mode_Filter::All));
+    Ch_From = Named(new QCheckBox(QStringLiteral("с")), "Ch_From");
+    De_From = Named(new QDateEdit(QDate::currentDate()), "De_From");
+    Ch_To = Named(new QCheckBox(QStringLiteral("по")), "Ch_To");
+    De_To = Named(new QDateEdit(QDate::currentDate()), "De_To");
+    for (QDateEdit *d : {De_From, De_To}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    But_Today = Named(new QPushButton(QStringLiteral("Сегодня")), "But_Today");
+    Ed_Student = Named(new QLineEdit, "Ed_Student");
+    Ed_Student->setPlaceholderText(QStringLiteral("Поиск по Ф.И.О."));
+    Ed_Student->setClearButtonEnabled(true);
+    filters->addWidget(new QLabel(QStringLiteral("Группа:")));
+    filters->addWidget(Cb_Group);
+    filters->addWidget(new QLabel(QStringLiteral("Режим:")));
+    filters->addWidget(Cb_Mode);
+    filters->addWidget(new QLabel(QStringLiteral("Даты:")));
+    filters->addWidget(Ch_From);
+    filters->addWidget(De_From);
+    filters->addWidget(Ch_To);
+    filters->addWidget(De_To);
+    filters->addWidget(But_Today);
+    filters->addWidget(Ed_Student, 1);
+    jl->addLayout(filters);
+
+    Tv_Journal = Named(new QTableView, "Tv_Journal");
+    Tv_Journal->setModel(&Model);
+    Tv_Journal->setSortingEnabled(true);
+    Tv_Journal->sortByColumn(int(jr::Column::Date), Qt::DescendingOrder);
+    Tv_Journal->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tv_Journal->setSelectionMode(QAbstractItemView::SingleSelection);
+    Tv_Journal->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tv_Journal->verticalHeader()->hide();
+    Tv_Journal->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tv_Journal->horizontalHeader()->setSectionResizeMode(int(jr::Column::Student), QHeaderView::Stretch);
+    jl->addWidget(Tv_Journal, 1);
+
+    auto *bottom = new QHBoxLayout;
+    L_Summary = Named(new QLabel, "L_Summary");
+    But_Open_Run = Named(new QPushButton(QStringLiteral("Ответы прогона…")), "But_Open_Run");
+    But_Csv = Named(new QPushButton(QStringLiteral("CSV журнала…")), "But_Csv");
+    But_Pdf = Named(new QPushButton(QStringLiteral("Отчёт PDF…")), "But_Pdf");
+    But_Pdf->setToolTip(QStringLiteral("Отчёт о тестировании группы за день выбранного прогона"));
+    bottom->addWidget(L_Summary, 1);
+    bottom->addWidget(But_Open_Run);
+    bottom->addWidget(But_Csv);
+    bottom->addWidget(But_Pdf);
+    jl->addLayout(bottom);
+    Tab_Pages->addTab(journal_page, QStringLiteral("Журнал"));
+
+    // Questions page
+    auto *items_page = new QWidget;
+    auto *il = new QVBoxLayout(items_page);
+    auto *items_bar = new QHBoxLayout;
+    L_Items = Named(new QLabel, "L_Items");
+    But_Items_Csv = Named(new QPushButton(QStringLiteral("CSV анализа…")), "But_Items_Csv");
+    items_bar->addWidget(L_Items, 1);
+    items_bar->addWidget(But_Items_Csv);
+    il->addLayout(items_bar);
+    auto *split = new QSplitter(Qt::Vertical);
+    Tw_Items = Named(new QTableWidget(0, 5), "Tw_Items");
+    Tw_Items->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Задан раз"),
+                                         QStringLiteral("Доля верных"), QStringLiteral("Различение"),
+                                         QStringLiteral("Текст вопроса")});
+    Tw_Items->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tw_Items->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Tw_Items->verticalHeader()->hide();
+    Tw_Items->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tw_Items->horizontalHeader()->setStretchLastSection(true);
+    Tw_Items->setWordWrap(false);
+    Tw_Items->horizontalHeaderItem(3)->setToolTip(
+        QStringLiteral("Доля верных в верхней трети прогонов (по числу верных ответов) минус доля в нижней трети"));
+    split->addWidget(Tw_Items);
+    auto *charts = new QSplitter(Qt::Horizontal);
+    Chart_Items = Named(new QChartView, "Chart_Items");
+    Chart_Marks = Named(new QChartView, "Chart_Marks");
+    for (QChartView *v : {Chart_Items, Chart_Marks}) {
+        v->setRenderHint(QPainter::Antialiasing);
+        v->setMinimumHeight(260);
+        charts->addWidget(v);
+    }
+    split->addWidget(charts);
+    il->addWidget(split, 1);
+    Tab_Pages->addTab(items_page, QStringLiteral("Вопросы"));
+
+    // Problems page
+    Tw_Problems = Named(new QTableWidget(0, 2), "Tw_Problems");
+    Tw_Problems->setHorizontalHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Причина")});
+    Tw_Problems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Tw_Problems->verticalHeader()->hide();
+    Tw_Problems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    Tw_Problems->horizontalHeader()->setStretchLastSection(true);
+    Tab_Pages->addTab(Tw_Problems, QStringLiteral("Проблемы"));
+
+    setCentralWidget(central);
+    resize(1180, 720);
+
+    connect(But_Open, &QPushButton::clicked, this, [this] { But_OpenClick(); });
+    connect(But_Reload, &QPushButton::clicked, this, [this] { But_ReloadClick(); });
+    connect(But_Cancel, &QPushButton::clicked, this, [this] { But_CancelClick(); });
+    connect(But_Today, &QPushButton::clicked, this, [this] { But_TodayClick(); });
+    connect(But_Open_Run, &QPushButton::clicked, this, [this] { But_Open_RunClick(); });
+    connect(But_Csv, &QPushButton::clicked, this, [this] { But_CsvClick(); });
+    connect(But_Items_Csv, &QPushButton::clicked, this, [this] { But_Items_CsvClick(); });
+    connect(But_Pdf, &QPushButton::clicked, this, [this] { But_PdfClick(); });
+    connect(Tv_Journal, &QTableView::activated, this, [this] { But_Open_RunClick(); });
+    connect(Cb_Group, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
+    connect(Cb_Mode, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
+    connect(Ch_From, &QCheckBox::toggled, this, [this] { Apply_Filter(); });
+    connect(Ch_To, &QCheckBox::toggled, this, [this] { Apply_Filter(); });
+    connect(De_From, &QDateEdit::dateChanged, this, [this] { Apply_Filter(); });
+    connect(De_To, &QDateEdit::dateChanged, this, [this] { Apply_Filter(); });
+    connect(Ed_Student, &QLineEdit::textChanged, this, [this] { Apply_Filter(); });
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+void TJournal_Window::Open_Folder(const QString &folder)
+{
+    Current_Folder = QDir(folder).absolutePath();
+    QSettings().setValue(Settings_Folder, Current_Folder);
+    L_Folder->setText(QDir::toNativeSeparators(Current_Folder));
+    Start_Load();
+}
+
+bool TJournal_Window::Loading() const
+{
+    return Loader.isRunning();
+}
+
+void TJournal_Window::Start_Load()
+{
+    if (Current_Folder.isEmpty())
+        return;
+    if (Loader.isRunning()) {
+        // The running load is dropped; the new one starts when it has stopped.
+        Reload_Pending = true;
+        Loader.cancel();
+        return;
+    }
+    Reload_Pending = false;
+    Pb_Load->setRange(0, 0);
+    Pb_Load->show();
+    But_Cancel->show();
+    Loader.setFuture(QtConcurrent::run(
+        [](QPromise<std::optional<jr::Journal>> &promise, const QString &folder) {
+            std::optional<jr::Journal> journal = jr::Load_Folder(folder, [&](int done, int total) {
+                promise.setProgressRange(0, total);
+                promise.setProgressValue(done);
+                return !promise.isCanceled();
+            });
+            if (journal)
+                promise.addResult(std::move(journal));
+        },
+        Current_Folder));
+}
+
+void TJournal_Window::Load_Finished()
+{
+    Pb_Load->hide();
+    But_Cancel->hide();
+    const QFuture<std::optional<jr::Journal>> future = Loader.future();
+    if (Reload_Pending) {
+        Start_Load();
+        return;
+    }
+    if (!future.isCanceled() && future.resultCount() > 0) {
+        Data = std::make_shared<const jr::Journal>(std::move(*future.result()));
+        // Appends to a file and new files both bring a reload, so a test session is
+        // watched as it goes.
+        if (!Watcher.files().isEmpty())
+            Watcher.removePaths(Watcher.files());
+        if (!Watcher.directories().isEmpty())
+            Watcher.removePaths(Watcher.directories());
+        if (Data->Folder_Error.isEmpty()) {
+            Watcher.addPath(Data->Folder);
+            QStringList files;
+            for (const jr::Student_File &f : Data->Files)
+                files << f.Path;
+            if (!files.isEmpty())
+                Watcher.addPaths(files);
+        }
+        Show_Journal();
+    }
+    emit Loaded();
+}
+
+void TJournal_Window::Show_Journal()
+{
+    if (!Data->Folder_Error.isEmpty())
+        L_Folder->setText(Data->Folder_Error);
+    Tw_Problems->setRowCount(0);
+    for (const jr::Problem &p : Data->Problems) {
+        const int row = Tw_Problems->rowCount();
+        Tw_Problems->insertRow(row);
+        Tw_Problems->setItem(row, 0, new QTableWidgetItem(p.File));
+        Tw_Problems->setItem(row, 1, new QTableWidgetItem(p.Reason));
+    }
+    Tab_Pages->setTabText(2, Data->Problems.empty()
+                                 ? QStringLiteral("Проблемы")
+                                 : QStringLiteral("Проблемы (%1)").arg(Data->Problems.size()));
+    Fill_Groups();
+    Apply_Filter();
+}
+
+// The group list follows the folder; the chosen group stays chosen while it is there.
+void TJournal_Window::Fill_Groups()
+{
+    const QString chosen = Cb_Group->currentData().toString();
+    const QSignalBlocker block(Cb_Group);
+    Cb_Group->clear();
+    Cb_Group->addItem(QStringLiteral("Все группы"), QString());
+    for (const QString &g : Data->Groups)
+        Cb_Group->addItem(g, g);
+    const int at = Cb_Group->findData(chosen);
+    Cb_Group->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+jr::Filter TJournal_Window::Current_Filter() const
+{
+    jr::Filter f;
+    if (Cb_Group->currentIndex() > 0)
+        f.Group = Cb_Group->currentData().toString();
+    f.Modes = jr::Mode_Filter(Cb_Mode->currentData().toInt());
+    if (Ch_From->isChecked())
+        f.From = De_From->date();
+    if (Ch_To->isChecked())
+        f.To = De_To->date();
+    f.Student = Ed_Student->text();
+    return f;
+}
+
+void TJournal_Window::Apply_Filter()
+{
+    if (!Data)
+        return;
+    Model.Set(Data, Current_Filter());
+    L_Summary->setText(jr::Summary_Text(jr::Summarize(*Data, Model.Rows())));
+    Update_Items();
+}
+
+// ---- Item analysis ------------------------------------------------------------------------
+
+void TJournal_Window::Update_Items()
+{
+    const std::vector<jr::Item_Stat> items = jr::Item_Analysis(*Data, Model.Rows());
+    uint32_t tests = 0;
+    for (uint32_t i : Model.Rows())
+        tests += Data->Runs[i].Kind == jr::Mode::Testing;
+    L_Items->setText(tests ? QStringLiteral("Анализ вопросов по %1 показанным в журнале тестам, самые трудные сверху.").arg(tests)
+                           : QStringLiteral("В журнале не показано ни одного теста: анализировать нечего."));
+    Tw_Items->setRowCount(int(items.size()));
+    for (int r = 0; r < int(items.size()); ++r) {
+        const jr::Item_Stat &s = items[size_t(r)];
+        const QString cells[] = {QString::number(s.Que), QString::number(s.Asked), jr::Index_Text(s.Facility),
+                                 jr::Index_Text(s.Discrimination), jr::Question_Text(s.Que)};
+        for (int c = 0; c < 5; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (c < 4)
+                item->setTextAlignment(Qt::AlignCenter);
+            else
+                item->setToolTip(cells[c]);
+            Tw_Items->setItem(r, c, item);
+        }
+    }
+
+    // The hardest questions as bars, the hardest on top.
+    auto *chart = new QChart;
+    chart->setTitle(QStringLiteral("Доля верных ответов: %1 самых трудных вопросов").arg(Chart_Items_Count));
+    auto *set = new QBarSet(QStringLiteral("Доля верных, %"));
+    QStringList names;
+    const int shown = std::min<int>(Chart_Items_Count, int(items.size()));
+    for (int i = shown - 1; i >= 0; --i) {
+        *set << items[size_t(i)].Facility * 100;
+        names << QString::number(items[size_t(i)].Que);
+    }
+    auto *bars = new QHorizontalBarSeries;
+    bars->append(set);
+    chart->addSeries(bars);
+    auto *questions = new QBarCategoryAxis;
+    questions->append(names);
+    questions->setTitleText(QStringLiteral("Вопрос"));
+    questions->setTruncateLabels(false);
+    chart->addAxis(questions, Qt::AlignLeft);
+    bars->attachAxis(questions);
+    auto *share = new QValueAxis;
+    share->setRange(0, 100);
+    share->setLabelFormat(QStringLiteral("%d"));
+    share->setTitleText(QStringLiteral("Доля верных, %"));
+    chart->addAxis(share, Qt::AlignBottom);
+    bars->attachAxis(share);
+    chart->legend()->hide();
+    QChart *old = Chart_Items->chart();
+    Chart_Items->setChart(chart);
+    delete old;
+
+    // Marks of the shown tests, one bar set a group.
+    auto *marks_chart = new QChart;
+    marks_chart->setTitle(QStringLiteral("Оценки по группам (без незавершённых тестов)"));
+    auto *groups = new QBarSeries;
+    uint32_t most = 1;
+    for (const auto &[group, summary] : jr::Summaries_By_Group(*Data, Model.Rows())) {
+        auto *group_set = new QBarSet(group);
+        group_set->setColor(Group_Colours[size_t(groups->count()) % std::size(Group_Colours)]);
+        for (uint32_t n : summary.Marks) {
+            *group_set << n;
+            most = std::max(most, n);
+        }
+        groups->append(group_set);
+    }
+    marks_chart->addSeries(groups);
+    auto *mark_axis = new QBarCategoryAxis;
+    mark_axis->append({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
+    marks_chart->addAxis(mark_axis, Qt::AlignBottom);
+    groups->attachAxis(mark_axis);
+    auto *count_axis = new QValueAxis;
+    count_axis->setRange(0, most);
+    count_axis->setTickType(QValueAxis::TicksDynamic);
+    count_axis->setTickInterval(std::max(1u, most / 5));
+    count_axis->setLabelFormat(QStringLiteral("%d"));
+    marks_chart->addAxis(count_axis, Qt::AlignLeft);
+    groups->attachAxis(count_axis);
+    marks_chart->legend()->setAlignment(Qt::AlignRight);
+    old = Chart_Marks->chart();
+    Chart_Marks->setChart(marks_chart);
+    delete old;
+}
+
+// ---- Handlers ---------------------------------------------------------------------------
+
+void TJournal_Window::But_OpenClick()
+{
+    const QString folder = Ask_Path(this, Path_Kind::Folder, Current_Folder);
+    if (!folder.isEmpty())
+        Open_Folder(folder);
+}
+
+void TJournal_Window::But_ReloadClick()
+{
+    Start_Load();
+}
+
+void TJournal_Window::But_CancelClick()
+{
+    Reload_Pending = false;
+    Loader.cancel();
+}
+
+void TJournal_Window::But_TodayClick()
+{
+    const QSignalBlocker a(De_From), b(De_To), c(Ch_From), d(Ch_To);
+    De_From->setDate(QDate::currentDate());
+    De_To->setDate(QDate::currentDate());
+    Ch_From->setChecked(true);
+    Ch_To->setChecked(true);
+    Apply_Filter();
+}
+
+void TJournal_Window::But_Open_RunClick()
+{
+    const QModelIndex current = Tv_Journal->currentIndex();
+    if (!Data || !current.isValid()) {
+        zp::messageBox(this, QStringLiteral("Выберите прогон в журнале."), Title);
+        return;
+    }
+    auto *view = new TRun_View(Data, Model.Rows()[size_t(current.row())], this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->show();
+}
+
+void TJournal_Window::Say_Not_Written(const QString &path, const QString &reason)
+{
+    zp::messageBox(this, QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason),
+                   Title);
+}
+
+void TJournal_Window::Write_File(const QString &path, const QByteArray &bytes)
+{
+    // Written whole or not at all: an earlier file of the name is never left half replaced.
+    QSaveFile file(path);
+    if (!(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()))
+        Say_Not_Written(path, file.errorString());
+}
+
+void TJournal_Window::But_CsvClick()
+{
+    if (!Data)
+        return;
+    const QString path = Ask_Path(this, Path_Kind::Csv, QStringLiteral("журнал.csv"));
+    if (!path.isEmpty())
+        Write_File(path, jr::Journal_Csv(*Data, Model.Rows()));
+}
+
+void TJournal_Window::But_Items_CsvClick()
+{
+    if (!Data)
+        return;
+    const QString path = Ask_Path(this, Path_Kind::Csv, QStringLiteral("вопросы.csv"));
+    if (!path.isEmpty())
+        Write_File(path, jr::Items_Csv(jr::Item_Analysis(*Data, Model.Rows())));
+}
+
+void TJournal_Window::But_PdfClick()
+{
+    if (!Data || Model.Rows().empty()) {
+        zp::messageBox(this, QStringLiteral("В журнале нет прогонов для отчёта."), Title);
+        return;
+    }
+    const QModelIndex current = Tv_Journal->currentIndex();
+    const jr::Run &run = Data->Runs[Model.Rows()[current.isValid() ? size_t(current.row()) : 0]];
+    QString suggested = QStringLiteral("%1 %2.pdf").arg(run.Group.trimmed(), run.Date_Text);
+    suggested.replace(u'/', u'-');
+    const QString path = Ask_Path(this, Path_Kind::Pdf, suggested);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!jr::Write_Day_Report(*Data, run.Group, run.Date_Text, path, &error))
+        Say_Not_Written(path, error);
+}

@@ -1,0 +1,118 @@
+// The journal's main window: the Report folder, the journal of runs with its filters, the
+// item analysis with its charts, and the files that could not be used.
+#pragma once
+
+#include "journal_data.h"
+#include "journal_view.h"
+
+#include <QAbstractTableModel>
+#include <QFileSystemWatcher>
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+
+// The journal table over the runs the filters let through.
+class TJournal_Model : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void Set(std::shared_ptr<const jr::Journal> journal, const jr::Filter &filter);
+    const std::vector<uint32_t> &Rows() const { return Shown; }
+    const jr::Journal *Journal() const { return Data.get(); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    void Select();
+
+    std::shared_ptr<const jr::Journal> Data;
+    jr::Filter Current;
+    jr::Column Sort_Column = jr::Column::Date;
+    bool Descending = true;
+    std::vector<uint32_t> Shown;
+};
+
+class TJournal_Window : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class Path_Kind { Folder, Csv, Pdf };
+    // Asks for a folder or a file to write; empty when the user cancels. Tests replace it.
+    using Path_Prompt = std::function<QString(QWidget *parent, Path_Kind kind, const QString &suggested)>;
+    static Path_Prompt Ask_Path;
+
+    explicit TJournal_Window(QWidget *parent = nullptr);
+    ~TJournal_Window() override;
+
+    // Starts loading folder off the interface thread and remembers it.
+    void Open_Folder(const QString &folder);
+    QString Folder() const { return Current_Folder; }
+    bool Loading() const;
+    std::shared_ptr<const jr::Journal> Journal() const { return Data; }
+
+signals:
+    // A load has ended (also when it was cancelled).
+    void Loaded();
+
+private:
+    void Build();
+    void Start_Load();
+    void Load_Finished();
+    void Show_Journal();
+    void Apply_Filter();
+    void Update_Items();
+    void Fill_Groups();
+
+    void But_OpenClick();
+    void But_ReloadClick();
+    void But_CancelClick();
+    void But_TodayClick();
+    void But_Open_RunClick();
+    void But_CsvClick();
+    void But_Items_CsvClick();
+    void But_PdfClick();
+
+    void Write_File(const QString &path, const QByteArray &bytes);
+    void Say_Not_Written(const QString &path, const QString &reason);
+    jr::Filter Current_Filter() const;
+
+    QString Current_Folder;
+    std::shared_ptr<const jr::Journal> Data;
+    QFutureWatcher<std::optional<jr::Journal>> Loader;
+    bool Reload_Pending = false;
+    QFileSystemWatcher Watcher;
+    QTimer Reload_Timer;
+    TJournal_Model Model;
+
+    QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv,
+        *But_Items_Csv, *But_Pdf;
+    QLabel *L_Folder, *L_Summary, *L_Items;
+    QProgressBar *Pb_Load;
+    QTabWidget *Tab_Pages;
+    QComboBox *Cb_Group, *Cb_Mode;
+    QCheckBox *Ch_From, *Ch_To;
+    QDateEdit *De_From, *De_To;
+    QLineEdit *Ed_Student;
+    QTableView *Tv_Journal;
+    QTableWidget *Tw_Items, *Tw_Problems;
+    QChartView *Chart_Items, *Chart_Marks;
+};
