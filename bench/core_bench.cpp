@@ -2,6 +2,7 @@
 // scan against a plain read of the same file, and the review's read on a huge file
 // against a small one. The files live in a temporary folder removed at the end.
 #include "protocol.h"
+#include "read_bytes.h"
 
 #include <QFile>
 #include <QString>
@@ -83,19 +84,13 @@ void BM_Tested_Today_No_Match(benchmark::State &state)
 }
 BENCHMARK(BM_Tested_Today_No_Match)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks, each block
-// one system call (the file unbuffered).
+// The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks.
 void BM_Read_File_Bytes(benchmark::State &state)
 {
     const QString path = Bench_Files().Of(size_t(state.range(0)));
     std::vector<char> buf(1 << 20);
-    for (auto _ : state) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw std::runtime_error("cannot open " + path.toStdString());
-        while (f.read(buf.data(), qint64(buf.size())) > 0)
-            benchmark::DoNotOptimize(buf.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Read_Bytes(path, buf));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 256);
 }
 BENCHMARK(BM_Read_File_Bytes)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
