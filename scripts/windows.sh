@@ -21,7 +21,7 @@ HOST_QT=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/
 CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DZARENT_QT_MINGW_PREFIX="$WIN_PREFIX")
 
 install_missing \
-    cmake ninja-build dpkg-dev xz-utils \
+    cmake ninja-build dpkg-dev xz-utils patch \
     g++-mingw-w64-x86-64-posix wine64 nsis \
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-translations-l10n \
     googletest
@@ -46,7 +46,8 @@ enable_sources() {
 }
 
 # Debian's source of the same version as the installed package named second, unpacked into
-# src/<package>/tree. Archives already in that folder are used as they are (apt checks them).
+# src/<package>/tree with our fixes applied. Archives already in that folder are used as they
+# are (apt checks them).
 fetch_source() {
     local package="$1" binary="$2" dir="$QT_CACHE/src/$1"
     if [ -f "$dir/.fetched" ]; then
@@ -62,6 +63,13 @@ fetch_source() {
         exit 1
     fi
     (cd "$dir" && as_user dpkg-source -x ./"${package}_${version#*:}.dsc" tree)
+    # Fixes of our own for this cross build (cmake/qt-patches/<package>-*.patch).
+    local fix
+    for fix in "$ZARENT_ROOT/cmake/qt-patches/$package"-*.patch; do
+        if [ -f "$fix" ]; then
+            as_user patch -p1 -d "$dir/tree" <"$fix"
+        fi
+    done
     touch "$dir/.fetched"
 }
 
