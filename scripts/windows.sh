@@ -129,8 +129,11 @@ fi
 as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD" "${CROSS[@]}" "${HOST_QT[@]}" -DCMAKE_BUILD_TYPE=Release
 as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
 
-# Wine's folder is made once here, not by programs starting side by side.
-as_user "$WIN_BUILD/wine-run.sh" wineboot --init
+# Wine's folder is made once here, not by programs starting side by side, and one Wine server
+# serves them all, started apart from their output: CTest reads a test program's output to
+# its end, which a server the program started would hold open for seconds after it ends.
+as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --persistent </dev/null >/dev/null 2>&1
+as_user "$WIN_BUILD/wine-run.sh" wineboot --init </dev/null >/dev/null 2>&1
 if [ "${1:-}" = bench ]; then
     bin="$WIN_BUILD/bin"
     as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$bin/launcher_startup_bench.exe"
@@ -138,6 +141,7 @@ if [ "${1:-}" = bench ]; then
         echo "== $(basename "$program")"
         as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$program"
     done
+    as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --kill
     exit 0
 fi
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)"
