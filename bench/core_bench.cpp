@@ -1,6 +1,6 @@
-// The protocol file's costs: one recorded answer with its flush to the disk, the retest
-// scan against a plain read of the same file, and the review's read on a huge file
-// against a small one. The files live in a temporary folder removed at the end.
+// The protocol file's costs: one recorded answer with its locks and flush against plain
+// appends, the retest scan against a plain read of the same file, and the review's read on
+// a huge file against a small one. The files live in a temporary folder removed at the end.
 #include "protocol.h"
 #include "read_bytes.h"
 
@@ -68,21 +68,43 @@ void BM_Append_Answer(benchmark::State &state)
 {
     const QString path = Bench_Files().Scratch(QStringLiteral("append.pkd"));
     const vt::Prot_Rec rec = Rec(QStringLiteral("17.12.24"), QStringLiteral("Тренировка"));
-    vt::Create_Protocol(path, rec);
+    vt::Append_Answer(path, rec, rec, vt::If_Missing::Create);
     for (auto _ : state)
-        vt::Append_Answer(path, rec);
+        vt::Append_Answer(path, rec, rec, vt::If_Missing::Fail);
     QFile::remove(path);
 }
 BENCHMARK(BM_Append_Answer)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_Tested_Today_No_Match(benchmark::State &state)
+// Yardsticks for one answer: the record's bytes appended with no lock and no checks, once
+// without and once with the flush; Append_Answer's cost above the second is what its
+// locks and checks cost, the second's above the first what the flush costs.
+void Raw_Append(benchmark::State &state, bool flush)
+{
+    const QByteArray path = QFile::encodeName(Bench_Files().Scratch(QStringLiteral("raw.pkd")));
+    const vt::Prot_Rec rec = Rec(QStringLiteral("17.12.24"), QStringLiteral("Тренировка"));
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const off_t at = ::lseek(fd, 0, SEEK_END);
+        benchmark::DoNotOptimize(::pwrite(fd, &rec, sizeof rec, at));
+        if (flush)
+            ::fsync(fd);
+        ::close(fd);
+    }
+    ::unlink(path.constData());
+}
+void BM_Raw_Append(benchmark::State &state) { Raw_Append(state, false); }
+void BM_Raw_Append_Flushed(benchmark::State &state) { Raw_Append(state, true); }
+BENCHMARK(BM_Raw_Append)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raw_Append_Flushed)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Retest_Check_No_Match(benchmark::State &state)
 {
     const QString path = Bench_Files().Of(size_t(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(vt::Tested_Today(path, QStringLiteral("17.12.24")));
+        benchmark::DoNotOptimize(vt::Check_Retest(path, QDate(2024, 12, 17)));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 256);
 }
-BENCHMARK(BM_Tested_Today_No_Match)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retest_Check_No_Match)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks.
 void BM_Read_File_Bytes(benchmark::State &state)

@@ -1,7 +1,9 @@
-// Group list files: "Списки/<group>.doc", plain text in code page 1251, one student
-// name per line.
+// Group list files: "Списки/<group>.doc", plain text, one student name per line: UTF-8
+// when the file is valid UTF-8 (with or without a byte-order mark), code page 1251
+// otherwise.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,23 @@
 // does not start another line.
 QStringList Split_Lines(const QString &text);
 
-// The names of the group's list file under the current folder; nullopt when the file
-// cannot be opened or read.
-std::optional<QStringList> Read_Group_List(const QString &group);
+// The text of a list file's bytes.
+QString Decode_Group_List(const QByteArray &bytes);
+
+// Lists lie in a folder any student may write to. A list is read only when it is a
+// regular file of at most Max_Group_List_Bytes, opened without following a link and
+// without waiting on it.
+constexpr qsizetype Max_Group_List_Bytes = 4 * 1024 * 1024;
+
+// The group's list under the current folder: its names, or none, with Problem telling
+// what is wrong with the file; a file that is not there leaves Problem empty.
+struct Group_List {
+    std::optional<QStringList> Names;
+    QString Problem;
+};
+Group_List Read_Group_List(const QString &group);
+
+// Names cross to a module as NUL-terminated code page 1251 text: a name holding a NUL or a
+// character the code page lacks would reach it as another name, and could share another
+// student's protocol. The message that says so, or empty for a name that crosses intact.
+QString Unstorable_Name_Problem(const QString &name);

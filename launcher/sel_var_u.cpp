@@ -241,12 +241,14 @@ void TSel_Var::GroupListClick()
         if (!item->isSelected())
             continue;
         Vars::Set_Group(item->text());
-        const std::optional<QStringList> names = Read_Group_List(item->text());
-        if (!names) {
+        const Group_List list = Read_Group_List(item->text());
+        if (!list.Names) {
             // Names the protocol the module really writes for "NoName", with this system's separator.
+            const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
+                                   + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
             zp::messageBox(this,
-                           QStringLiteral("Не найден список группы. Ответы будут записаны в файл ")
-                               + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")),
+                           list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
+                                                  : list.Problem + u'\n' + fallback,
                            App_Caption);
             L_ModeList->show();
             ModeList->show();
@@ -256,7 +258,7 @@ void TSel_Var::GroupListClick()
         // Refilling the list is no pick of a name: the earlier pick stays until one is made.
         const QSignalBlocker quiet(NameList);
         NameList->clear();
-        NameList->addItems(*names);
+        NameList->addItems(*list.Names);
         read = true;
     }
     if (read) {
@@ -268,8 +270,17 @@ void TSel_Var::GroupListClick()
 void TSel_Var::NameListClick()
 {
     for (int i = 0; i < NameList->count(); ++i) {
-        const QListWidgetItem *item = NameList->item(i);
+        QListWidgetItem *item = NameList->item(i);
         if (item->isSelected()) {
+            // A name that cannot cross intact is no pick: the student is told why, and
+            // no other student's name stays picked.
+            if (const QString problem = Unstorable_Name_Problem(item->text()); !problem.isEmpty()) {
+                const QSignalBlocker quiet(NameList);
+                item->setSelected(false);
+                Vars::Set_Name(QStringLiteral("Noname"));
+                zp::messageBox(this, problem, App_Caption);
+                break;
+            }
             Vars::Set_Name(item->text());
             break;
         }
@@ -310,10 +321,11 @@ void TSel_Var::But_FIO_OkClick()
                                                          ZARENT_MODULE_4};
     const std::array<TSection_Label *, 4> labels = {L_Vt_Ring, L_Ind_Diag, L_TA, L_Tb};
     QByteArray module;
+    QString refusal;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i]->Tag == 1) {
             module = Modules[i];
-            Vars::Lib_Handle = zp::loadSectionLibrary(zp::sectionLibraryFileName(QString::fromLatin1(module)));
+            Vars::Lib_Handle = zp::loadSectionLibrary(zp::sectionLibraryFileName(QString::fromLatin1(module)), &refusal);
             break;
         }
     }
@@ -321,7 +333,9 @@ void TSel_Var::But_FIO_OkClick()
     if (Vars::Lib_Handle == nullptr) {
         Restore_Window();
         zp::messageBox(this,
-                       QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна."),
+                       refusal.isEmpty()
+                           ? QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна.")
+                           : refusal,
                        App_Caption);
         return;
     }

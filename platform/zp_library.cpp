@@ -2,19 +2,64 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 
 #include "zarent_contract.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace zp {
+
+namespace {
+
+#ifndef _WIN32
+// Whether users other than the owner of `path` may write it: its group's or everyone's
+// write permission.
+QString Open_To_Others(const QString &path, const QString &what)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    const bool group = st.st_mode & S_IWGRP;
+    const bool others = st.st_mode & S_IWOTH;
+    if (!group && !others)
+        return {};
+    return QStringLiteral("%1 %2 доступна для записи %3.")
+        .arg(what, elideMiddle(QDir::toNativeSeparators(path)),
+             others ? QStringLiteral("всем пользователям") : QStringLiteral("группе пользователей"));
+}
+#endif
+
+} // namespace
+
+QString loadRefusal(const QString &path)
+{
+#ifdef _WIN32
+    // The folder's and the file's access lists decide this on Windows; the installation
+    // there puts the program where only administrators write.
+    Q_UNUSED(path);
+    return {};
+#else
+    QString found = Open_To_Others(path, QStringLiteral("Библиотека раздела"));
+    if (found.isEmpty())
+        found = Open_To_Others(QFileInfo(path).absolutePath(), QStringLiteral("Папка программы"));
+    if (found.isEmpty())
+        return {};
+    return found + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
+                                  "Сообщите администратору.");
+#endif
+}
 
 QString sectionLibraryFileName(const QString &moduleName)
 {
     return moduleName + QStringLiteral(ZARENT_MODULE_SUFFIX);
 }
 
-void *loadSectionLibrary(const QString &fileName)
+void *loadSectionLibrary(const QString &fileName, QString *refusal)
 {
     // A bare file name only: anything that names a folder could lead out of ours.
     if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\')
@@ -26,6 +71,11 @@ void *loadSectionLibrary(const QString &fileName)
     const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(fileName);
     if (!QFileInfo(path).isFile())
         return nullptr;
+    if (const QString refused = loadRefusal(path); !refused.isEmpty()) {
+        if (refusal != nullptr)
+            *refusal = refused;
+        return nullptr;
+    }
     auto *library = new QLibrary(path);
     // Unresolved symbols fail the load here rather than in the middle of a run.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -43,13 +93,24 @@ void *resolveSymbol(void *library, const char *name)
     return reinterpret_cast<void *>(static_cast<QLibrary *>(library)->resolve(name));
 }
 
+namespace {
+bool Unloading = false;
+} // namespace
+
 void unloadLibrary(void *library)
 {
     if (library == nullptr)
         return;
     auto *owned = static_cast<QLibrary *>(library);
+    Unloading = true;
     owned->unload();
+    Unloading = false;
     delete owned;
+}
+
+bool unloadingLibrary()
+{
+    return Unloading;
 }
 
 } // namespace zp

@@ -1,7 +1,5 @@
 #include "zplatform.h"
 
-#include <QLocale>
-
 #include <array>
 
 namespace {
@@ -49,43 +47,6 @@ std::optional<QDate> &todayOverride()
     return date;
 }
 
-// The locale's short date reduced to two-digit day, month and year in the locale's
-// order, so that it fits the 8 characters a protocol record keeps.
-QString shortDateFormat()
-{
-    const QString localeFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    QString order;
-    QString separator;
-    qsizetype firstFieldEnd = -1;
-    for (qsizetype i = 0; i < localeFormat.size();) {
-        const QChar c = localeFormat.at(i);
-        if (c != u'd' && c != u'M' && c != u'y') {
-            ++i;
-            continue;
-        }
-        const qsizetype begin = i;
-        while (i < localeFormat.size() && localeFormat.at(i) == c)
-            ++i;
-        if (order.contains(c))
-            continue;
-        if (order.size() == 1)
-            separator = localeFormat.mid(firstFieldEnd, begin - firstFieldEnd);
-        order.append(c);
-        firstFieldEnd = i;
-    }
-    if (order.size() != 3)
-        order = QStringLiteral("dMy");
-    if (separator.size() != 1 || !separator.at(0).isPunct())
-        separator = QStringLiteral(".");
-    QString format;
-    for (const QChar field : order) {
-        if (!format.isEmpty())
-            format += separator;
-        format += QString(2, field);
-    }
-    return format;
-}
-
 } // namespace
 
 namespace zp {
@@ -120,12 +81,35 @@ QByteArray toCp1251(QStringView text)
 
 QString shortDateText(const QDate &date)
 {
-    return date.toString(shortDateFormat());
+    // Fixed, whatever the locale: the computers of a lab may differ in theirs, and the
+    // one-test-a-day rule compares these texts across them.
+    return date.toString(QStringLiteral("dd.MM.yy"));
+}
+
+QDate today()
+{
+    return todayOverride().value_or(QDate::currentDate());
 }
 
 QString todayShortDate()
 {
-    return shortDateText(todayOverride().value_or(QDate::currentDate()));
+    return shortDateText(today());
+}
+
+QString elideMiddle(const QString &text, qsizetype max)
+{
+    if (text.size() <= max)
+        return text;
+    const qsizetype head = (max - 1) / 2;
+    const qsizetype tail = max - 1 - head;
+    // A cut between the two halves of a surrogate pair would leave half a character.
+    qsizetype head_end = head;
+    if (head_end > 0 && text.at(head_end - 1).isHighSurrogate())
+        --head_end;
+    qsizetype tail_start = text.size() - tail;
+    if (tail_start < text.size() && text.at(tail_start).isLowSurrogate())
+        ++tail_start;
+    return text.left(head_end) + QChar(0x2026) + text.mid(tail_start);
 }
 
 void setTodayOverride(std::optional<QDate> date)

@@ -28,12 +28,22 @@ ZP_API QString sectionLibraryFileName(const QString &moduleName);
 
 // Loads the library `fileName` (a bare file name such as "Vt_Ring.so") from the folder
 // of the running program only; never from the current folder or a search path.
-// Returns null when it cannot be loaded.
-ZP_API void *loadSectionLibrary(const QString &fileName);
+// Returns null when it cannot be loaded. A library that is there but must not run gets
+// the reason in *refusal (see loadRefusal); a missing one leaves it empty.
+ZP_API void *loadSectionLibrary(const QString &fileName, QString *refusal = nullptr);
+
+// Why the library at `path` must not be loaded, or empty when it may: whatever a user
+// other than the owner or root can change, in the library or in its folder, would run in
+// every student's session.
+ZP_API QString loadRefusal(const QString &path);
 // The exported symbol, or null.
 ZP_API void *resolveSymbol(void *library, const char *name);
 // Unloads a library from loadSectionLibrary; null is ignored.
 ZP_API void unloadLibrary(void *library);
+// True while unloadLibrary unloads a library. A module's unload finalizer destroys its
+// windows then; when it runs because the process ends with the module still loaded, Qt's
+// own state may be gone already, and the windows are left to the end of the process.
+ZP_API bool unloadingLibrary();
 
 // ---- Windows -----------------------------------------------------------------------
 
@@ -90,8 +100,8 @@ void guarded(QWidget *owner, F &&handler) noexcept
 
 // ---- Dates -------------------------------------------------------------------------
 
-// Today's date as a short date text of at most 8 characters in the locale's order
-// ("dd.MM.yy" in a Russian locale).
+// Today's date, and dates as the texts the records keep: "dd.MM.yy" in every locale.
+ZP_API QDate today();
 ZP_API QString todayShortDate();
 ZP_API QString shortDateText(const QDate &date);
 // For tests: the date todayShortDate() uses; nullopt returns to the real clock.
@@ -103,6 +113,27 @@ ZP_API void setTodayOverride(std::optional<QDate> date);
 ZP_API QString fromCp1251(QByteArrayView bytes);
 // Characters that code page 1251 cannot hold become '?'.
 ZP_API QByteArray toCp1251(QStringView text);
+
+// ---- Files on a shared folder -------------------------------------------------------
+
+#ifdef _WIN32
+using SystemError = unsigned long; // GetLastError()
+#else
+using SystemError = int; // errno
+#endif
+// Why a file operation failed, as the student or the lab's administrator reads it.
+ZP_API QString systemErrorText(SystemError err);
+#ifndef _WIN32
+// For a file found to be no regular file: what it is instead ("Это канал (FIFO), а не
+// обычный файл").
+ZP_API QString notRegularFileText(unsigned mode);
+#endif
+
+// ---- Texts in boxes ----------------------------------------------------------------
+
+// At most max characters: a longer text keeps its start and its end around an ellipsis,
+// so that a box naming a huge name or path stays quick to lay out and still says which.
+ZP_API QString elideMiddle(const QString &text, qsizetype max = 200);
 
 // ---- Fonts -------------------------------------------------------------------------
 

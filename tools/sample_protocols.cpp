@@ -130,11 +130,8 @@ void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned
             used[(que = vt::Draw_Test_Id(used, rng)) - 1] = 1;
         seconds += std::uniform_int_distribution<unsigned>(35, 200)(rng);
         const QString clock = vt::Clock_Text(seconds / 60, seconds % 60);
-        if (n == 1 && !QFileInfo::exists(path)) {
-            vt::Prot_Rec first{};
-            Register(first, reg, clock);
-            vt::Create_Protocol(path, first);
-        }
+        vt::Prot_Rec first{};
+        Register(first, reg, clock);
         vt::Prot_Rec rec{};
         Answer_Question(que, skill, rng, rec);
         std::array<uint8_t, 66> marked{};
@@ -146,7 +143,7 @@ void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned
         rec.Good = vt::Count_Byte(good);
         rec.Mark = vt::Mark_For(good, n);
         Register(rec, reg, clock);
-        vt::Append_Answer(path, rec);
+        vt::Append_Answer(path, first, rec, n == 1 ? vt::If_Missing::Create : vt::If_Missing::Fail);
     }
 }
 

@@ -1,17 +1,6 @@
-// The module's two entry points and its unload finalizer.
+// The module's two entry points. Its unload finalizer is the destructor of the run state
+// (vars.h), the one static object that owns everything of a run.
 #include "module_run.h"
-#include "vars.h"
-#include "vt_ring_form.h"
-
-namespace {
-
-// Runs when the launcher unloads the library: the window and everything in it go with the
-// library's code, so nothing of this run outlives it.
-struct Unload_Finalizer {
-    ~Unload_Finalizer() { delete vt::V.Vt_Ring_f.data(); }
-} finalizer;
-
-} // namespace
 
 extern "C" ZARENT_EXPORT unsigned char Create_Vt_Ring(void *window)
 {

@@ -1,6 +1,7 @@
 // The protocol file: the record layout against a fixture built byte by byte, short texts,
-// file names, cut and empty files, the retest scan, the review's read, write failures and
-// appends from several processes at once.
+// file names, cut and empty files, the retest scan, the review's read, write failures,
+// files a hostile student or a broken disk leaves, the lock, and appends from several
+// processes at once.
 #include "protocol.h"
 
 #include <QByteArray>
@@ -10,18 +11,115 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <set>
-
-#ifdef _WIN32
 #include <atomic>
-#include <thread>
-#else
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-#endif
+#include <utility>
+
+// Failures of a full or broken disk, injected: this program's own fsync, pwrite and mkdir
+// come before the C library's. Each holds the errno its next call fails with; 0 passes.
+namespace fault {
+int Fsync = 0, Pwrite = 0, Mkdir = 0;
+
+template <class Fn>
+Fn Real(const char *name)
+{
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+} // namespace fault
+
+extern "C" int fsync(int fd)
+{
+    if (const int e = std::exchange(fault::Fsync, 0)) {
+        errno = e;
+        return -1;
+    }
+    static const auto real = fault::Real<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" ssize_t pwrite(int fd, const void *buf, size_t n, off_t at)
+{
+    if (const int e = std::exchange(fault::Pwrite, 0)) {
+        errno = e;
+        return -1;
+    }
+    static const auto real = fault::Real<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    return real(fd, buf, n, at);
+}
+
+extern "C" int mkdir(const char *path, mode_t mode)
+{
+    if (const int e = std::exchange(fault::Mkdir, 0)) {
+        errno = e;
+        return -1;
+    }
+    static const auto real = fault::Real<int (*)(const char *, mode_t)>("mkdir");
+    return real(path, mode);
+}
 
 namespace {
+
+// A file that never answers would hang the test: it fails instead.
+class Watchdog {
+public:
+    Watchdog() { alarm(60); }
+    ~Watchdog() { alarm(0); }
+};
+
+constexpr off_t Lock_Byte = off_t(1) << 62;
+
+// A lock as another computer holds it. An open-file-description lock conflicts with the
+// protocol's own locks even within this process.
+class Held_Lock {
+public:
+    Held_Lock(const QString &path, short type, off_t start, off_t len)
+    {
+        Fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = len;
+        Taken = Fd >= 0 && ::fcntl(Fd, F_OFD_SETLK, &lock) == 0;
+    }
+    ~Held_Lock()
+    {
+        Release();
+        if (Releaser.joinable())
+            Releaser.join();
+    }
+    // Releases the lock after `after` from another thread, unless it is released before.
+    void Release_After(std::chrono::milliseconds after)
+    {
+        Releaser = std::thread([this, after] {
+            const auto until = std::chrono::steady_clock::now() + after;
+            while (!Released && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Release();
+        });
+    }
+    bool Taken = false;
+    std::atomic<bool> Released{false};
+
+private:
+    void Release()
+    {
+        if (Released.exchange(true))
+            return;
+        ::close(Fd);
+    }
+    int Fd = -1;
+    std::thread Releaser;
+};
 
 const QString Testing = QStringLiteral("Тестирование");
 const QString Training = QStringLiteral("Тренировка");
@@ -65,12 +163,21 @@ QByteArray File_Of(const std::vector<vt::Prot_Rec> &recs)
 std::vector<vt::Prot_Rec> Read_All(const QString &path)
 {
     std::vector<vt::Prot_Rec> recs;
-    vt::Read_Protocol(path, [&](const vt::Prot_Rec &r) {
-        recs.push_back(r);
-        return true;
-    });
+    vt::Read_All_Records(path, recs);
     return recs;
 }
+
+// The first record the appends below give a file that has none.
+vt::Prot_Rec First()
+{
+    return Rec("01.01.24", "Тренировка", "first");
+}
+
+void Append(const QString &path, const vt::Prot_Rec &rec, vt::If_Missing missing = vt::If_Missing::Fail)
+{
+    vt::Append_Answer(path, First(), rec, missing);
+}
+
 
 class Protocol : public testing::Test {
 protected:
@@ -133,8 +240,8 @@ TEST_F(Protocol, WrittenRecordMatchesTheFixtureByteForByte)
     vt::Set_Short(rec.Group, 9, QStringLiteral("Группа 3"));
     vt::Set_Short(rec.Regim, 12, Testing);
     rec.Marks[0] = rec.Marks[60] = rec.Marks[64] = 1;
-    vt::Create_Protocol(Path(), rec);
-    EXPECT_EQ(Read_File(Path()), Fixture());
+    Append(Path(), rec, vt::If_Missing::Create);
+    EXPECT_EQ(Read_File(Path()), Bytes(First()) + Fixture());
 }
 
 TEST(ShortText, WriterCutsAndReaderNeverTrustsTheLengthBeyondCapacity)
@@ -192,59 +299,131 @@ TEST(CountByte, Saturates)
     EXPECT_EQ(vt::Count_Byte(4294967295u), 255);
 }
 
-TEST(FileName, StaysInsideReport)
+// The file name back to the name: %XX is the character XX, anything else stands for itself.
+QString Decoded(const QString &file_name)
+{
+    QString name;
+    for (qsizetype i = 0; i < file_name.size(); ++i) {
+        bool hex = false;
+        const uint code = i + 2 < file_name.size() && file_name.at(i) == u'%' ? file_name.mid(i + 1, 2).toUInt(&hex, 16) : 0;
+        if (hex) {
+            name += QChar(code);
+            i += 2;
+        } else {
+            name += file_name.at(i);
+        }
+    }
+    return name;
+}
+
+TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
 {
     struct Case {
         QString Name, Safe;
     };
     const Case cases[] = {
         {QStringLiteral("Иванов И.И."), QStringLiteral("Иванов И.И.")},
-        {QStringLiteral("../x"), QStringLiteral(".._x")},
-        {QStringLiteral("a/b\\c:d"), QStringLiteral("a_b_c_d")},
-        {QStringLiteral("*?\"<>|"), QStringLiteral("______")},
-        {QStringLiteral("a\tb\nc") + QChar(0x7F) + QChar(0x01) + QChar(0x9B), QStringLiteral("a_b_c___")},
+        {QStringLiteral("Петров Пётр"), QStringLiteral("Петров Пётр")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b")},
+        {QStringLiteral("100% Ок"), QStringLiteral("100% Ок")},
+        {QStringLiteral("a%zz"), QStringLiteral("a%zz")},
+        {QStringLiteral("Группа 7 "), QStringLiteral("Группа 7 ")},
+        {QStringLiteral("../x"), QStringLiteral("..%2Fx")},
+        {QStringLiteral("a/b\\c:d"), QStringLiteral("a%2Fb%5Cc%3Ad")},
+        {QStringLiteral("*?\"<>|"), QStringLiteral("%2A%3F%22%3C%3E%7C")},
+        {QStringLiteral("a\tb\nc") + QChar(0x7F) + QChar(0x01) + QChar(0x9B), QStringLiteral("a%09b%0Ac%7F%01%9B")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a%00b")},
+        {QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb")},
+        {QStringLiteral("CON"), QStringLiteral("%43ON")},
+        {QStringLiteral("nul.txt"), QStringLiteral("%6Eul.txt")},
+        {QStringLiteral("Com1 "), QStringLiteral("%43om1 ")},
+        {QStringLiteral("LPT9"), QStringLiteral("%4CPT9")},
+        {QStringLiteral("CONSTANTIN"), QStringLiteral("CONSTANTIN")},
+        {QStringLiteral("COM0"), QStringLiteral("COM0")},
+        {QStringLiteral("."), QStringLiteral(".")},
         {QString(), QString()},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(vt::Safe_File_Name(c.Name), c.Safe) << c.Name.toStdString();
+        EXPECT_EQ(Decoded(c.Safe), c.Name) << c.Name.toStdString();
         EXPECT_EQ(vt::Protocol_Path(c.Name),
                   QDir::toNativeSeparators(QStringLiteral("Report/") + c.Safe + QStringLiteral(".pkd")));
     }
     EXPECT_EQ(vt::Protocol_Path(QString()), QDir::toNativeSeparators(QStringLiteral("Report/.pkd")));
-    EXPECT_EQ(vt::Protocol_Path(QStringLiteral("../../etc/passwd")),
-              QDir::toNativeSeparators(QStringLiteral("Report/.._.._etc_passwd.pkd")));
+}
+
+TEST(FileName, DifferentNamesNeverShareAFile)
+{
+    // Names that the file name of another could be mistaken for.
+    const QStringList names = {
+        "a/b", "a\\b", "a_b", "a%2Fb", "a%5Cb", "a%252Fb", "a:b", "a?b", "a", "a.", "a ", "a%2E", "a%20", "NUL.",
+        "a..", "a%", "a%%", "%41", "A", "a" + QString(QChar(0)), "a" + QString(QChar(1)), "a%00", "CON", "%43ON",
+        "con", "nul", "", ".", "..", "%", "%2", "%%2F", "%/",
+    };
+    std::set<QString> files;
+    for (const QString &n : names) {
+        EXPECT_TRUE(files.insert(vt::Safe_File_Name(n)).second) << n.toStdString() << " shares a file";
+        EXPECT_FALSE(vt::Safe_File_Name(n).contains(u'/'));
+    }
+}
+
+TEST_F(Protocol, NamesTooLongForAFileNameGetAShortUniqueOne)
+{
+    const QString start = QString(200, u'Щ');
+    const QStringList names = {start + "а", start + "б", start + "/", start + "%2F", QString(300, u'x') + "%41",
+                               QString(1000000, u'ж')};
+    std::set<QString> files;
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Report"));
+    for (const QString &n : names) {
+        const QString file = vt::Safe_File_Name(n);
+        EXPECT_LE(file.toUtf8().size() + 4, 255) << n.left(20).toStdString();
+        EXPECT_TRUE(file.startsWith(QString(100, n.at(0))));
+        EXPECT_TRUE(files.insert(file).second) << n.left(20).toStdString() << " shares a file";
+        // The file system takes the name.
+        Append(Dir.filePath(vt::Protocol_Path(n)), Rec("1", "x"), vt::If_Missing::Create);
+    }
+    EXPECT_EQ(QDir(Dir.filePath("Report")).entryList(QDir::Files).size(), qsizetype(names.size()));
+    // The longest name that still fits keeps its file name.
+    EXPECT_EQ(vt::Safe_File_Name(QString(125, u'ж') + "x"), QString(125, u'ж') + "x");
 }
 
 TEST_F(Protocol, FirstAnswerCreatesFolderAndFileThenAppends)
 {
     const QString path = Dir.filePath(QStringLiteral("Report/Иванов.pkd"));
     const vt::Prot_Rec first = Rec(QStringLiteral("17.12.24"), Training, QStringLiteral("00:05"));
-    vt::Create_Protocol(path, first);
-    EXPECT_TRUE(QDir(Dir.filePath(QStringLiteral("Report"))).exists());
-    EXPECT_EQ(Read_File(path), Bytes(first));
-
     vt::Prot_Rec answer = Rec(QStringLiteral("17.12.24"), Training, QStringLiteral("00:40"));
     answer.No = 1;
     answer.Que = 1;
-    vt::Append_Answer(path, answer);
+    vt::Append_Answer(path, first, answer, vt::If_Missing::Create);
+    EXPECT_TRUE(QDir(Dir.filePath(QStringLiteral("Report"))).exists());
     EXPECT_EQ(Read_File(path), Bytes(first) + Bytes(answer));
+
+    // Later answers, of this run or another, add one record each and no first record.
+    answer.No = 2;
+    vt::Append_Answer(path, Rec("18.12.24", Testing), answer, vt::If_Missing::Fail);
+    vt::Append_Answer(path, Rec("18.12.24", Testing), answer, vt::If_Missing::Create);
+    EXPECT_EQ(Read_File(path), Bytes(first) + Bytes(answer).replace(0, 1, "\x01") + Bytes(answer) + Bytes(answer));
 }
 
-TEST_F(Protocol, CreateLeavesAFileAnotherProcessHasWritten)
+TEST_F(Protocol, AFileWithoutAWholeRecordIsNewAndGetsItsFirstRecord)
 {
     // Two computers at the first answer of the same name: the later one keeps the first
     // record and whatever was appended after it.
     const vt::Prot_Rec theirs = Rec(QStringLiteral("17.12.24"), Testing, QStringLiteral("01:00"));
     const vt::Prot_Rec answer = Rec(QStringLiteral("17.12.24"), Testing, QStringLiteral("01:10"));
+    const vt::Prot_Rec mine = Rec(QStringLiteral("17.12.24"), Testing, QStringLiteral("01:20"));
     Write_File(Path(), Bytes(theirs) + Bytes(answer));
-    vt::Create_Protocol(Path(), Rec(QStringLiteral("17.12.24"), Testing, QStringLiteral("01:05")));
-    EXPECT_EQ(Read_File(Path()), Bytes(theirs) + Bytes(answer));
+    vt::Append_Answer(Path(), Rec("17.12.24", Testing, "01:05"), mine, vt::If_Missing::Create);
+    EXPECT_EQ(Read_File(Path()), Bytes(theirs) + Bytes(answer) + Bytes(mine));
 
-    // A file without a whole record gets the first record.
-    const vt::Prot_Rec mine = Rec(QStringLiteral("18.12.24"), Training);
-    Write_File(Path(QStringLiteral("q.pkd")), QByteArray(100, 'z'));
-    vt::Create_Protocol(Path(QStringLiteral("q.pkd")), mine);
-    EXPECT_EQ(Read_File(Path(QStringLiteral("q.pkd"))), Bytes(mine));
+    // An empty file (a first answer that met a full disk leaves one) or one cut inside its
+    // first record holds no record: the answer goes after a first record, at any answer.
+    for (const int size : {0, 1, 100, 255}) {
+        SCOPED_TRACE(size);
+        Write_File(Path(), QByteArray(size, 'z'));
+        Append(Path(), answer);
+        EXPECT_EQ(Read_File(Path()), Bytes(First()) + Bytes(answer));
+    }
 }
 
 TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
@@ -268,7 +447,7 @@ TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
     EXPECT_EQ(vt::Get_Short(bulk[2].Time, 8), "c");
 
     const vt::Prot_Rec answer = Rec("17.12.24", Training, "d");
-    vt::Append_Answer(Path(), answer);
+    Append(Path(), answer);
     const QByteArray after = Read_File(Path());
     EXPECT_EQ(after.size(), 1024);
     EXPECT_EQ(after, whole + Bytes(answer));
@@ -313,62 +492,61 @@ TEST_F(Protocol, EmptyFileHoldsNoRecord)
     const vt::Review_Read review = vt::Read_Review_Tail(Path());
     EXPECT_FALSE(review.Has_First);
     EXPECT_TRUE(review.Candidates.empty());
-    EXPECT_FALSE(vt::Tested_Today(Path(), QStringLiteral("17.12.24")));
-    const vt::Prot_Rec answer = Rec("17.12.24", Training, "x");
-    vt::Append_Answer(Path(), answer);
-    EXPECT_EQ(Read_File(Path()), Bytes(answer));
+    const vt::Retest_Check check = vt::Check_Retest(Path(), QDate(2024, 12, 17));
+    EXPECT_FALSE(check.Tested);
+    EXPECT_TRUE(check.Problem.isEmpty());
 }
 
 TEST_F(Protocol, RetestScan)
 {
+    const QDate day(2024, 12, 17);
     const QString today = QStringLiteral("17.12.24");
     const QByteArray cut_match = Bytes(Rec(today, Testing)).left(100);
     struct Case {
         const char *What;
         QByteArray File;
-        QString Today;
         bool Tested;
     };
     const Case cases[] = {
-        {"match in the first record", File_Of({Rec(today, Testing)}), today, true},
-        {"match after others",
-         File_Of({Rec("16.12.24", Testing), Rec(today, Training), Rec(today, Testing)}), today, true},
-        {"training records only", File_Of({Rec(today, Training), Rec(today, Training)}), today, false},
-        {"tests of other days", File_Of({Rec("16.12.24", Testing), Rec("17.12.23", Testing)}), today, false},
-        {"cut before a match", File_Of({Rec("16.12.24", Testing)}) + cut_match, today, false},
-        {"match before a cut", File_Of({Rec(today, Testing)}) + cut_match, today, true},
-        {"today of 10 characters", File_Of({Rec("17.12.2024", Testing)}), "17.12.2024", false},
-        {"stored date cut to 8", File_Of({Rec("17.12.2024", Testing)}), "17.12.20", true},
-        {"mode one letter short", File_Of({Rec(today, "Тестировани")}), today, false},
-        {"mode of another case", File_Of({Rec(today, "тестирование")}), today, false},
-        {"shorter date", File_Of({Rec("1.1.24", Testing)}), "1.1.24", true},
-        {"stored date longer", File_Of({Rec("1.1.245", Testing)}), "1.1.24", false},
-        {"stored date shorter", File_Of({Rec("1.1.2", Testing)}), "1.1.24", false},
-        {"empty dates", File_Of({Rec("", Testing)}), "", true},
-        {"today cp1251 cannot hold", File_Of({Rec("17?12.24", Testing)}), "17✓12.24", false},
-        {"empty file", QByteArray(), today, false},
+        {"match in the first record", File_Of({Rec(today, Testing)}), true},
+        {"match after others", File_Of({Rec("16.12.24", Testing), Rec(today, Training), Rec(today, Testing)}), true},
+        {"training records only", File_Of({Rec(today, Training), Rec(today, Training)}), false},
+        {"tests of other days", File_Of({Rec("16.12.24", Testing), Rec("17.12.23", Testing)}), false},
+        {"cut before a match", File_Of({Rec("16.12.24", Testing)}) + cut_match, false},
+        {"match before a cut", File_Of({Rec(today, Testing)}) + cut_match, true},
+        {"stored date cut to 8", File_Of({Rec("17.12.2024", Testing)}), false},
+        {"mode one letter short", File_Of({Rec(today, "Тестировани")}), false},
+        {"mode of another case", File_Of({Rec(today, "тестирование")}), false},
+        {"empty date", File_Of({Rec("", Testing)}), false},
+        // Written under other locales by earlier versions.
+        {"month first", File_Of({Rec("12/17/24", Testing)}), true},
+        {"day first with slashes", File_Of({Rec("17/12/24", Testing)}), true},
+        {"year first", File_Of({Rec("24-12-17", Testing)}), true},
+        {"year first with dots is another day", File_Of({Rec("24.12.17", Testing)}), false},
+        {"month first with dots is another day", File_Of({Rec("12.17.24", Testing)}), false},
+        {"year last but day and month of another order", File_Of({Rec("24/17/12", Testing)}), false},
+        {"mixed separators", File_Of({Rec("12/17-24", Testing)}), false},
+        {"other day month first", File_Of({Rec("12/16/24", Testing)}), false},
+        {"empty file", QByteArray(), false},
     };
     for (const Case &c : cases) {
         Write_File(Path(), c.File);
-        EXPECT_EQ(vt::Tested_Today(Path(), c.Today), c.Tested) << c.What;
+        const vt::Retest_Check check = vt::Check_Retest(Path(), day);
+        EXPECT_EQ(check.Tested, c.Tested) << c.What;
+        EXPECT_TRUE(check.Problem.isEmpty()) << c.What;
     }
     // A length byte beyond the capacity is read as the capacity.
     QByteArray b = Bytes(Rec(today, Testing));
     b[54] = char(13);
     Write_File(Path(), b);
-    EXPECT_TRUE(vt::Tested_Today(Path(), today));
+    EXPECT_TRUE(vt::Check_Retest(Path(), day).Tested);
     b[35] = char(200);
     Write_File(Path(), b);
-    EXPECT_TRUE(vt::Tested_Today(Path(), today));
+    EXPECT_TRUE(vt::Check_Retest(Path(), day).Tested);
 
-    // Bytes after the stored length carry no meaning.
-    b = Bytes(Rec(QStringLiteral("1.1.24"), Testing));
-    b[35 + 7] = 'X';
-    b[35 + 8] = 'Y';
-    Write_File(Path(), b);
-    EXPECT_TRUE(vt::Tested_Today(Path(), QStringLiteral("1.1.24")));
-
-    EXPECT_FALSE(vt::Tested_Today(Path(QStringLiteral("missing.pkd")), today));
+    const vt::Retest_Check missing = vt::Check_Retest(Path(QStringLiteral("missing.pkd")), day);
+    EXPECT_FALSE(missing.Tested);
+    EXPECT_TRUE(missing.Problem.isEmpty());
 }
 
 TEST_F(Protocol, ReviewReadsTheFirstRecordAndTheLast200Answers)
@@ -429,6 +607,7 @@ TEST_F(Protocol, ReviewReadFailsOnCutOrMissingFiles)
 TEST(ReviewSelection, TestingKeepsTodaysTestsInFileOrder)
 {
     const QString today = QStringLiteral("17.12.24");
+    const QDate day(2024, 12, 17);
     const std::vector<vt::Prot_Rec> candidates = {
         Rec(today, Testing, "a"), Rec(today, Training, "b"), Rec("16.12.24", Testing, "c"),
         Rec(today, Testing, "d"), Rec(today, "Тестирование!", "e"), // 13 characters: cut to 12
@@ -439,17 +618,19 @@ TEST(ReviewSelection, TestingKeepsTodaysTestsInFileOrder)
             t.push_back(vt::Get_Short(r.Time, 8));
         return t;
     };
-    EXPECT_EQ(times(vt::Select_Review(candidates, true, today)),
+    EXPECT_EQ(times(vt::Select_Review(candidates, true, day)),
               (std::vector<QString>{"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(times(vt::Select_Review(candidates, false, today)), (std::vector<QString>{"a", "d", "e"}));
-    EXPECT_TRUE(vt::Select_Review(candidates, false, QStringLiteral("17.12.2024")).empty());
+    EXPECT_EQ(times(vt::Select_Review(candidates, false, day)), (std::vector<QString>{"a", "d", "e"}));
+    EXPECT_TRUE(vt::Select_Review(candidates, false, day.addDays(1)).empty());
+    // A test of today written under another locale is today's too.
+    EXPECT_EQ(times(vt::Select_Review({Rec("12/17/24", Testing, "f")}, false, day)), std::vector<QString>{"f"});
 }
 
 TEST_F(Protocol, WriteFailuresAreProtocolErrors)
 {
     const QString missing = Path(QStringLiteral("gone.pkd"));
     try {
-        vt::Append_Answer(missing, Rec("17.12.24", Training));
+        Append(missing, Rec("17.12.24", Training));
         FAIL() << "appended to a missing file";
     } catch (const vt::Protocol_Error &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
@@ -460,8 +641,9 @@ TEST_F(Protocol, WriteFailuresAreProtocolErrors)
 
     // A folder where the file would be: neither call may pass it as success.
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.pkd")));
-    EXPECT_THROW(vt::Create_Protocol(Path(QStringLiteral("folder.pkd")), Rec("1", Training)), vt::Protocol_Error);
-    EXPECT_THROW(vt::Append_Answer(Path(QStringLiteral("folder.pkd")), Rec("1", Training)), vt::Protocol_Error);
+    EXPECT_THROW(Append(Path(QStringLiteral("folder.pkd")), Rec("1", Training), vt::If_Missing::Create),
+                 vt::Protocol_Error);
+    EXPECT_THROW(Append(Path(QStringLiteral("folder.pkd")), Rec("1", Training)), vt::Protocol_Error);
 }
 
 TEST_F(Protocol, ReportThatCannotBeAFolderFailsTheCreation)
@@ -473,30 +655,171 @@ TEST_F(Protocol, ReportThatCannotBeAFolderFailsTheCreation)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     try {
-        vt::Create_Protocol(report + QStringLiteral("/x.pkd"), Rec("1", Training));
+        Append(report + QStringLiteral("/x.pkd"), Rec("1", Training), vt::If_Missing::Create);
         ADD_FAILURE() << "created a file under a plain file";
     } catch (const vt::Protocol_Error &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral(": Это не каталог"))) << e.what();
     }
 }
 
-TEST(ProtocolDisk, FullDiskFailsBothWriters)
+TEST_F(Protocol, FolderThatCannotBeMadeIsNamedWithItsCause)
 {
-    const QString full = QStringLiteral("/dev/full");
-    if (!QFile::exists(full))
-        GTEST_SKIP() << "no /dev/full here";
-    for (int writer = 0; writer < 2; ++writer) {
-        try {
-            if (writer == 0)
-                vt::Create_Protocol(full, Rec("1", Training));
-            else
-                vt::Append_Answer(full, Rec("1", Training));
-            ADD_FAILURE() << "a write to a full disk passed as success";
-        } catch (const vt::Protocol_Error &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                      QStringLiteral("Ошибка записи протокола /dev/full: Нет места на устройстве"));
-        }
+    // A working folder the student may not write to: the folder's failure is the cause,
+    // not the missing file that follows from it.
+    fault::Mkdir = EACCES;
+    const QString path = Dir.filePath(QStringLiteral("Report/x.pkd"));
+    try {
+        Append(path, Rec("1", Training), vt::If_Missing::Create);
+        ADD_FAILURE() << "created a file without its folder";
+    } catch (const vt::Protocol_Error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + path
+                      + QStringLiteral(": не удалось создать папку ") + Dir.filePath("Report")
+                      + QStringLiteral(": Отказано в доступе"));
     }
+}
+
+TEST_F(Protocol, FailedWriteOrFlushTakesTheRecordBack)
+{
+    const vt::Prot_Rec answer = Rec("17.12.24", Training, "a");
+    struct Case {
+        const char *What;
+        int *Fault;
+        int Error;
+        QByteArray Before;
+    };
+    const QByteArray two = File_Of({First(), answer});
+    const Case cases[] = {
+        {"full disk at the first answer", &fault::Pwrite, ENOSPC, {}},
+        {"full disk later", &fault::Pwrite, ENOSPC, two},
+        {"flush failing at the first answer", &fault::Fsync, EIO, {}},
+        {"flush failing later", &fault::Fsync, EIO, two},
+        {"flush failing after a cut record", &fault::Fsync, EIO, two + "cut"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        QFile::remove(Path());
+        if (!c.Before.isNull())
+            Write_File(Path(), c.Before);
+        *c.Fault = c.Error;
+        EXPECT_THROW(Append(Path(), answer, vt::If_Missing::Create), vt::Protocol_Error);
+        EXPECT_EQ(Read_File(Path()), c.Before.left(c.Before.size() / 256 * 256)) << "the record stayed";
+        // The retry records the answer once, after a first record.
+        Append(Path(), answer, vt::If_Missing::Create);
+        EXPECT_EQ(Read_File(Path()), c.Before.isEmpty() ? two : two + Bytes(answer));
+    }
+}
+
+TEST_F(Protocol, LinksPipesAndDevicesAreNeverReadOrWrittenThrough)
+{
+    const Watchdog watchdog;
+    const QString target = Path(QStringLiteral("other student.pkd"));
+    const QByteArray theirs = File_Of({Rec("17.12.24", Testing, "theirs")});
+    Write_File(target, theirs);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(Path("link.pkd")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(Path("nowhere")).constData(), QFile::encodeName(Path("dangling.pkd")).constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Path("zero.pkd")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.pkd")).constData(), 0666), 0);
+    const struct {
+        const char *Name;
+        const char *Cause;
+    } cases[] = {
+        {"link.pkd", "Это символическая ссылка, а не обычный файл"},
+        {"dangling.pkd", "Это символическая ссылка, а не обычный файл"},
+        {"zero.pkd", "Это символическая ссылка, а не обычный файл"},
+        {"fifo.pkd", "Это канал (FIFO), а не обычный файл"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(QString::fromLatin1(c.Name));
+        EXPECT_TRUE(vt::Protocol_Exists(path));
+        const QString cause = QStringLiteral(": ") + QString::fromUtf8(c.Cause);
+        for (const auto missing : {vt::If_Missing::Create, vt::If_Missing::Fail}) {
+            try {
+                Append(path, Rec("18.12.24", Testing, "mine"), missing);
+                ADD_FAILURE() << "written through";
+            } catch (const vt::Protocol_Error &e) {
+                EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + path + cause);
+            }
+        }
+        try {
+            vt::Read_Review_Tail(path);
+            ADD_FAILURE() << "read through";
+        } catch (const vt::Protocol_Error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка чтения протокола ") + path + cause);
+        }
+        EXPECT_THROW(Read_All(path), vt::Protocol_Error);
+        const vt::Retest_Check check = vt::Check_Retest(path, QDate(2024, 12, 17));
+        EXPECT_FALSE(check.Tested);
+        EXPECT_EQ(check.Problem, QStringLiteral("Ошибка чтения протокола ") + path + cause);
+    }
+    EXPECT_EQ(Read_File(target), theirs);
+    EXPECT_FALSE(QFile::exists(Path("nowhere")));
+    EXPECT_FALSE(vt::Protocol_Exists(Path("nowhere")));
+}
+
+TEST_F(Protocol, TheLockIsOneBytePastTheRecordsNeverTheRecords)
+{
+    const Watchdog watchdog;
+    Append(Path(), Rec("17.12.24", Training, "a"), vt::If_Missing::Create);
+    // Another computer holding a lock over the records keeps no writer or reader waiting.
+    Held_Lock records(Path(), F_WRLCK, 0, 512);
+    ASSERT_TRUE(records.Taken);
+    records.Release_After(std::chrono::seconds(10));
+    Append(Path(), Rec("17.12.24", Training, "b"));
+    EXPECT_EQ(Read_All(Path()).size(), 3u);
+    EXPECT_FALSE(vt::Check_Retest(Path(), QDate(2024, 12, 17)).Tested);
+    EXPECT_FALSE(records.Released) << "waited on a lock over the records";
+}
+
+TEST_F(Protocol, ReadersWaitForAWriterAndWritersForReaders)
+{
+    const Watchdog watchdog;
+    Append(Path(), Rec("17.12.24", Testing, "a"), vt::If_Missing::Create);
+    {
+        // A writer on another computer between its write and its flush.
+        Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
+        ASSERT_TRUE(writer.Taken);
+        writer.Release_After(std::chrono::milliseconds(300));
+        const vt::Retest_Check check = vt::Check_Retest(Path(), QDate(2024, 12, 17));
+        EXPECT_TRUE(writer.Released) << "read while a record was being written";
+        EXPECT_TRUE(check.Tested);
+    }
+    {
+        Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
+        writer.Release_After(std::chrono::milliseconds(300));
+        EXPECT_EQ(Read_All(Path()).size(), 2u);
+        EXPECT_TRUE(writer.Released);
+    }
+    {
+        Held_Lock reader(Path(), F_RDLCK, Lock_Byte, 1);
+        ASSERT_TRUE(reader.Taken);
+        reader.Release_After(std::chrono::milliseconds(300));
+        Append(Path(), Rec("17.12.24", Testing, "b"));
+        EXPECT_TRUE(reader.Released) << "wrote while another computer read";
+        // Readers share the lock with one another.
+        EXPECT_EQ(vt::Read_Review_Tail(Path()).Candidates.size(), 2u);
+    }
+}
+
+TEST_F(Protocol, ALockHeldTooLongFailsWithAClearMessage)
+{
+    const Watchdog watchdog;
+    Append(Path(), Rec("17.12.24", Testing, "a"), vt::If_Missing::Create);
+    const QByteArray before = Read_File(Path());
+    Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
+    ASSERT_TRUE(writer.Taken);
+    writer.Release_After(std::chrono::seconds(8));
+    const QString busy = QStringLiteral(": файл занят: другой компьютер записывает или читает его дольше 3 с");
+    try {
+        Append(Path(), Rec("17.12.24", Testing, "b"));
+        ADD_FAILURE() << "written under another writer's lock";
+    } catch (const vt::Protocol_Error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + Path() + busy);
+    }
+    EXPECT_EQ(vt::Check_Retest(Path(), QDate(2024, 12, 17)).Problem,
+              QStringLiteral("Ошибка чтения протокола ") + Path() + busy);
+    EXPECT_FALSE(writer.Released);
+    EXPECT_EQ(Read_File(Path()), before);
 }
 
 // A record that tells which writer wrote it and which of its records it is, and whose
@@ -517,37 +840,26 @@ TEST_F(Protocol, AppendsFromSeveralProcessesAreAllKept)
 {
     constexpr unsigned Writers = 4, Each = 500;
     const vt::Prot_Rec first = Rec("17.12.24", Training, "first");
-    vt::Create_Protocol(Path(), first);
+    Write_File(Path(), Bytes(first));
 
-    const auto write_all = [&](unsigned w) {
-        for (unsigned n = 0; n < Each; ++n)
-            vt::Append_Answer(Path(), Writer_Rec(w, n));
-    };
-#ifdef _WIN32
-    // Windows locks belong to an open file, not to a process: writers in threads, each
-    // append with a file of its own, contend as processes do.
-    std::atomic<unsigned> failed{0};
-    std::vector<std::thread> writers;
-    for (unsigned w = 1; w <= Writers; ++w) {
-        writers.emplace_back([&, w] {
-            try {
-                write_all(w);
-            } catch (...) {
-                ++failed;
-            }
-        });
-    }
-    for (std::thread &writer : writers)
-        writer.join();
-    EXPECT_EQ(failed, 0u);
-#else
     std::vector<pid_t> children;
     for (unsigned w = 1; w <= Writers; ++w) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             try {
-                write_all(w);
+                // Four writers at full speed on one file keep one another waiting longer
+                // than any lab does: a writer that finds the file busy tries again.
+                for (unsigned n = 0; n < Each; ++n)
+                    for (;;) {
+                        try {
+                            Append(Path(), Writer_Rec(w, n));
+                            break;
+                        } catch (const vt::Protocol_Error &e) {
+                            if (!QString::fromUtf8(e.what()).contains(QStringLiteral("файл занят")))
+                                throw;
+                        }
+                    }
             } catch (...) {
                 _exit(1);
             }
@@ -560,7 +872,6 @@ TEST_F(Protocol, AppendsFromSeveralProcessesAreAllKept)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-#endif
 
     const auto recs = Read_All(Path());
     ASSERT_EQ(recs.size(), 1 + Writers * Each);

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -428,13 +430,18 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
 
+    const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
+                           + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
+    const QString texts[] = {
+        QStringLiteral("Не найден список группы. ") + fallback,
+        QStringLiteral("Список группы Списки/Группа 3.doc не прочитан: Это каталог, а не обычный файл.\n") + fallback,
+    };
     for (const int row : {1, 2}) {
         SCOPED_TRACE(row);
         Pick(window->GroupList, row);
         const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, QStringLiteral("Не найден список группы. Ответы будут записаны в файл ")
-                                     + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
+        EXPECT_EQ(boxes[0].text, texts[row - 1]);
         EXPECT_EQ(boxes[0].caption, App_Caption);
         EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
         EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::toCp1251(window->GroupList->item(row)->text()));
@@ -443,6 +450,100 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
         // The names of the earlier group stay as they were.
         EXPECT_EQ(Items(window->NameList), QStringList{"Абрамов Олег Петрович"});
         EXPECT_TRUE(window->NameList->isVisible());
+    }
+}
+
+TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
+{
+    // Any student may put such a file in a shared folder: no click may hang or eat memory.
+    struct Watchdog {
+        Watchdog() { alarm(60); }
+        ~Watchdog() { alarm(0); }
+    } watchdog;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QStringLiteral("Списки/Группа 1.doc")).constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Списки/Группа 2.doc")));
+    Write_List(QStringLiteral("Группа 4"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Группа 4.doc"), QStringLiteral("Списки/Группа 5.doc")));
+    Write_List(QStringLiteral("Группа 6"), QByteArray(4 * 1024 * 1024 + 1, 'a'));
+    Write_List(QStringLiteral("Группа 8"), QByteArray(4 * 1024 * 1024, 'a'));
+    const struct {
+        int Row;
+        const char *Problem;
+    } cases[] = {
+        {0, "Список группы Списки/Группа 1.doc не прочитан: Это канал (FIFO), а не обычный файл."},
+        {1, "Список группы Списки/Группа 2.doc не прочитан: Это символическая ссылка, а не обычный файл."},
+        {4, "Список группы Списки/Группа 5.doc не прочитан: Это символическая ссылка, а не обычный файл."},
+        {5, "Список группы Списки/Группа 6.doc не прочитан: файл длиннее 4194304 байт, такого списка группы не бывает."},
+    };
+    Click(window->L_Vt_Ring);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Pick(window->GroupList, c.Row);
+        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
+                                     + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
+        EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
+        EXPECT_TRUE(window->ModeList->isVisible());
+    }
+    // A list of just the limit loads.
+    Pick(window->GroupList, 7);
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_EQ(window->NameList->count(), 1);
+}
+
+TEST_F(Launcher, ListsInUtf8OrCodePage1251)
+{
+    const QString names = QStringLiteral("Ёлкина Алёна\r\nЩукин Юрий\r\n");
+    const struct {
+        const char *What;
+        QByteArray Bytes;
+        QStringList Names;
+    } cases[] = {
+        {"UTF-8", names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
+        {"code page 1251", zp::toCp1251(names), {"Ёлкина Алёна", "Щукин Юрий"}},
+        {"code page 1251 of only ASCII", "Ivanov\r\nPetrov", {"Ivanov", "Petrov"}},
+        {"code page 1251 that starts like UTF-8", "\xD0\xE0\xE9", {"Рай"}},
+        {"UTF-8 cut in the last character", QByteArray("\xD0\xA0\xD0"), {QStringLiteral("Р") + QChar(0xA0) + QStringLiteral("Р")}},
+    };
+    Click(window->L_Vt_Ring);
+    int group = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        Write_List(QStringLiteral("Группа %1").arg(group % 2 + 1), c.Bytes);
+        Pick(window->GroupList, group % 2);
+        EXPECT_EQ(Items(window->NameList), c.Names);
+        ++group;
+    }
+}
+
+TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
+{
+    // "a\0b" would reach the module as "a", "Müller" as "M?ller": each as another name.
+    Write_List(QStringLiteral("Группа 1"),
+               QByteArray("a\0b\n", 4) + QStringLiteral("Müller\nГусев Иван\n").toUtf8());
+    Click(window->L_Vt_Ring);
+    Pick(window->GroupList, 0);
+    Pick(window->NameList, 2);
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Гусев Иван"));
+    const struct {
+        int Row;
+        QString Text;
+    } cases[] = {
+        {0, QStringLiteral("Ф.И.О. «a") + QChar(0) + QStringLiteral("b» нельзя записать в протокол: в нём есть нулевой символ. "
+                                                                   "Исправьте список группы.")},
+        {1, QStringLiteral("Ф.И.О. «Müller» нельзя записать в протокол: в нём есть знаки, которых нет в кодировке "
+                           "Windows-1251: ü. Исправьте список группы.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Pick(window->NameList, c.Row);
+        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, c.Text);
+        EXPECT_STREQ(Vars::Pup_Data.Name, "Noname") << "another student's name stayed picked";
+        EXPECT_TRUE(window->NameList->selectedItems().isEmpty());
     }
 }
 

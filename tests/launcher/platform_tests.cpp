@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,13 +23,9 @@
 
 #include "qt_printers.h"
 
-#include <stdexcept>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <dlfcn.h>
-#endif
+#include <sys/stat.h>
+#include <stdexcept>
 
 namespace {
 
@@ -90,39 +87,53 @@ protected:
     }
 };
 
-TEST_F(ShortDate, FollowsTheLocaleWithTwoDigitFields)
+TEST_F(ShortDate, IsTheSameTextInEveryLocale)
 {
+    // Computers of one lab may differ in their locales; the one-test-a-day rule compares
+    // the texts they write.
     const QDate date(2026, 3, 5);
-    const struct {
-        QLocale::Language language;
-        QLocale::Territory territory;
-        const char *expected;
-    } cases[] = {
-        {QLocale::Russian, QLocale::Russia, "05.03.26"},
-        {QLocale::Ukrainian, QLocale::Ukraine, "05.03.26"},
-        {QLocale::German, QLocale::Germany, "05.03.26"},
-        {QLocale::English, QLocale::UnitedStates, "03/05/26"},
-        {QLocale::English, QLocale::UnitedKingdom, "05/03/26"},
-        {QLocale::Japanese, QLocale::Japan, "26/03/05"},
-        {QLocale::Hungarian, QLocale::Hungary, "26.03.05"},
-        {QLocale::Dutch, QLocale::Netherlands, "05-03-26"},
+    const std::pair<QLocale::Language, QLocale::Territory> locales[] = {
+        {QLocale::Russian, QLocale::Russia},         {QLocale::English, QLocale::UnitedStates},
+        {QLocale::English, QLocale::UnitedKingdom},  {QLocale::Japanese, QLocale::Japan},
+        {QLocale::Hungarian, QLocale::Hungary},      {QLocale::Dutch, QLocale::Netherlands},
     };
-    for (const auto &c : cases) {
-        QLocale::setDefault(QLocale(c.language, c.territory));
-        const QString text = zp::shortDateText(date);
-        EXPECT_EQ(text, QString::fromLatin1(c.expected))
-            << QLocale().name().toStdString() << " " << QLocale().dateFormat(QLocale::ShortFormat).toStdString();
-        EXPECT_LE(text.size(), 8);
+    for (const auto &[language, territory] : locales) {
+        QLocale::setDefault(QLocale(language, territory));
+        EXPECT_EQ(zp::shortDateText(date), QStringLiteral("05.03.26")) << QLocale().name().toStdString();
     }
 }
 
 TEST_F(ShortDate, TodayComesFromTheOverrideWhileOneIsSet)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     zp::setTodayOverride(QDate(2025, 12, 31));
     EXPECT_EQ(zp::todayShortDate(), QStringLiteral("31.12.25"));
+    EXPECT_EQ(zp::today(), QDate(2025, 12, 31));
     zp::setTodayOverride(std::nullopt);
     EXPECT_EQ(zp::todayShortDate(), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
+}
+
+TEST(Texts, LongTextsAreShortenedInTheMiddle)
+{
+    EXPECT_EQ(zp::elideMiddle(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(zp::elideMiddle(QStringLiteral("abcdefgh"), 5), QStringLiteral("ab…gh"));
+    const QString name = QStringLiteral("Начало") + QString(10000000, u'ы') + QStringLiteral("Конец");
+    const QString shown = zp::elideMiddle(name);
+    EXPECT_EQ(shown.size(), 200);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Начало")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Конец")));
+    // A character outside the basic plane is never cut in half.
+    const QString pairs = QString::fromUcs4(U"😀😀😀😀😀😀");
+    for (const qsizetype max : {3, 4, 5, 6}) {
+        const QString cut = zp::elideMiddle(pairs, max);
+        EXPECT_LE(cut.size(), max);
+        EXPECT_FALSE(cut.front().isLowSurrogate() || cut.back().isHighSurrogate()) << max;
+        const qsizetype dots = cut.indexOf(QChar(0x2026));
+        EXPECT_FALSE(cut.at(dots - 1).isHighSurrogate()) << max;
+        if (dots + 1 < cut.size()) {
+            EXPECT_FALSE(cut.at(dots + 1).isLowSurrogate()) << max;
+        }
+    }
 }
 
 // ---- Message boxes and the seam ----------------------------------------------------
@@ -304,40 +315,15 @@ TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
 
 TEST(Libraries, SectionLibraryLoadsFromTheProgramsFolder)
 {
-    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)),
-              QStringLiteral("Ic_Plot" ZARENT_MODULE_SUFFIX));
-    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot" ZARENT_MODULE_SUFFIX));
+    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)), QStringLiteral("Ic_Plot.so"));
+    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot.so"));
     ASSERT_NE(library, nullptr);
     EXPECT_NE(zp::resolveSymbol(library, "Create_Ic_Plot"), nullptr);
     EXPECT_EQ(zp::resolveSymbol(library, "Create_Fuel"), nullptr);
     zp::unloadLibrary(library);
     zp::unloadLibrary(nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing" ZARENT_MODULE_SUFFIX)), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing.so")), nullptr);
 }
-
-// The system's own search for a bare library name: the current folder and the search path
-// (LD_LIBRARY_PATH here, PATH on Windows) among the places it looks.
-#ifdef _WIN32
-constexpr const char *Search_Path_Variable = "PATH";
-void *Searched_Load(const char *name)
-{
-    return LoadLibraryA(name);
-}
-void Searched_Unload(void *library)
-{
-    FreeLibrary(static_cast<HMODULE>(library));
-}
-#else
-constexpr const char *Search_Path_Variable = "LD_LIBRARY_PATH";
-void *Searched_Load(const char *name)
-{
-    return dlopen(name, RTLD_NOW);
-}
-void Searched_Unload(void *library)
-{
-    dlclose(library);
-}
-#endif
 
 class Planted : public testing::Test {
 protected:
@@ -346,14 +332,13 @@ protected:
         ASSERT_TRUE(folder.isValid());
         marker = folder.filePath(QStringLiteral("planted-ran"));
         qputenv("ZARENT_PLANTED_MARKER", QFile::encodeName(marker));
-        // The planted library lies in the current folder and on the search path (set for
+        // The planted library lies in the current folder and on LD_LIBRARY_PATH (set for
         // the test process), where a search for its bare name would find it.
-        ASSERT_TRUE(QDir::fromNativeSeparators(qEnvironmentVariable(Search_Path_Variable))
-                        .contains(QStringLiteral(ZARENT_PLANTED_DIR)))
-            << "run through ctest, which puts the planted folder on " << Search_Path_Variable;
+        ASSERT_TRUE(qgetenv("LD_LIBRARY_PATH").contains(ZARENT_PLANTED_DIR))
+            << "run through ctest, which puts the planted folder on LD_LIBRARY_PATH";
         previous = QDir::currentPath();
         QDir::setCurrent(QStringLiteral(ZARENT_PLANTED_DIR));
-        ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring" ZARENT_MODULE_SUFFIX)));
+        ASSERT_TRUE(QFile::exists(QStringLiteral("Vt_Ring.so")));
     }
     void TearDown() override { QDir::setCurrent(previous); }
 
@@ -362,20 +347,118 @@ protected:
     QString previous;
 };
 
-TEST_F(Planted, BareNameSearchWouldRunThePlantedLibrary)
+TEST_F(Planted, PlantedLibraryRunsWhenLoaded)
 {
-    void *handle = Searched_Load("Vt_Ring" ZARENT_MODULE_SUFFIX);
-    ASSERT_NE(handle, nullptr) << "the planted library is where a search looks";
+    // The working folder holds a library that runs once it is loaded: the tests below
+    // see that nothing loads it.
+    void *handle = dlopen("./Vt_Ring.so", RTLD_NOW);
+    ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(QFile::exists(marker));
-    Searched_Unload(handle);
+    dlclose(handle);
+}
+
+TEST_F(Planted, PlatformLayerComesFromTheProgramsFolder)
+{
+    // This process: its platform layer is the one beside it, not the planted one.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains(ZARENT_BIN_DIR "/libzplatform.so"));
+    EXPECT_FALSE(mapped.contains(ZARENT_PLANTED_DIR "/libzplatform.so"));
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // The launcher and a module, with the planted folder as the working folder and on
+    // LD_LIBRARY_PATH, also as an empty entry that stands for the working folder.
+    for (const char *binary : {"/Test_Zarent", "/Vt_Ring.so"}) {
+        SCOPED_TRACE(binary);
+        QProcess loader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(":" ZARENT_PLANTED_DIR));
+        loader.setProcessEnvironment(env);
+        loader.start(QStringLiteral("/lib64/ld-linux-x86-64.so.2"),
+                     {QStringLiteral("--list"), QStringLiteral(ZARENT_BIN_DIR) + QString::fromLatin1(binary)});
+        ASSERT_TRUE(loader.waitForFinished(30000));
+        const QByteArray listed = loader.readAllStandardOutput();
+        EXPECT_TRUE(listed.contains("libzplatform.so => " ZARENT_BIN_DIR "/libzplatform.so")) << listed.toStdString();
+
+        // Their own folder and nothing else: no RUNPATH, which comes after LD_LIBRARY_PATH,
+        // and no empty entry, which stands for the working folder.
+        QProcess elf;
+        elf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZARENT_BIN_DIR) + QString::fromLatin1(binary)});
+        ASSERT_TRUE(elf.waitForFinished(30000));
+        const QByteArray dynamic = elf.readAllStandardOutput();
+        EXPECT_TRUE(dynamic.contains("Library rpath: [$ORIGIN]\n")) << dynamic.toStdString();
+        EXPECT_FALSE(dynamic.contains("RUNPATH")) << dynamic.toStdString();
+    }
+}
+
+TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString library = folder.filePath(QStringLiteral("Vt_Ring.so"));
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray dir = QFile::encodeName(folder.path()), lib = QFile::encodeName(library);
+    const struct {
+        mode_t Dir, Lib;
+        const char *Refusal;
+    } cases[] = {
+        {0755, 0755, nullptr},
+        {0755, 0644, nullptr},
+        {0755, 0666, "Библиотека раздела %1 доступна для записи всем пользователям."},
+        {0755, 0775, "Библиотека раздела %1 доступна для записи группе пользователей."},
+        {0777, 0755, "Папка программы %2 доступна для записи всем пользователям."},
+        {01777, 0755, "Папка программы %2 доступна для записи всем пользователям."},
+        {0775, 0755, "Папка программы %2 доступна для записи группе пользователей."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.Dir << " " << c.Lib);
+        ASSERT_EQ(::chmod(dir.constData(), c.Dir), 0);
+        ASSERT_EQ(::chmod(lib.constData(), c.Lib), 0);
+        const QString refusal = zp::loadRefusal(library);
+        if (c.Refusal == nullptr) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            continue;
+        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.Refusal).replace("%1", library).replace("%2", folder.path())
+                               + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
+                                                "Сообщите администратору."));
+    }
+    ::chmod(dir.constData(), 0700);
+}
+
+TEST(Libraries, LibraryOthersCanChangeNeverRuns)
+{
+    // A copy of a fixture module beside this program, writable by everyone.
+    const QString name = QStringLiteral("Open_%1.so").arg(QCoreApplication::applicationPid());
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Balance.so")), path));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    QString refusal;
+    void *library = zp::loadSectionLibrary(name, &refusal);
+    EXPECT_EQ(library, nullptr);
+    zp::unloadLibrary(library);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Библиотека раздела ") + path)) << refusal.toStdString();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(name))) << "the library was loaded";
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    refusal.clear();
+    library = zp::loadSectionLibrary(name, &refusal);
+    EXPECT_NE(library, nullptr);
+    EXPECT_TRUE(refusal.isEmpty());
+    zp::unloadLibrary(library);
+    QFile::remove(path);
 }
 
 TEST_F(Planted, PlantedLibraryNeverRuns)
 {
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring" ZARENT_MODULE_SUFFIX)), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring.so")), nullptr);
     EXPECT_FALSE(QFile::exists(marker));
 }
 

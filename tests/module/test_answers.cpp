@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFrame>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vt::V;
 
 namespace {
@@ -329,10 +332,137 @@ TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
     Click(F()->But_Que_Rew);
     boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. ");
+    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
+                                 + ": последняя запись неполная (длина файла 259 байт не кратна 256)");
     EXPECT_EQ(V.Review_Mode, 0);
     EXPECT_TRUE(F()->But_Answer->isEnabled());
     EXPECT_TRUE(F()->isVisible());
+}
+
+// A watchdog: a file that never answers would hang the run; the test fails instead.
+class Watchdog {
+public:
+    Watchdog() { alarm(60); }
+    ~Watchdog() { alarm(0); }
+};
+
+TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
+{
+    const Watchdog watchdog;
+    const QString name = QStringLiteral("Хитрый");
+    const QString path = vt::Protocol_Path(name);
+    QDir().mkdir("Report");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
+    Start(0, name);
+    // The retest check says once that it could not look, and the test goes on.
+    auto boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
+                                 + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
+    EXPECT_TRUE(F()->isVisible());
+    // An answer cannot be recorded there and is not counted.
+    Answer(true);
+    boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(V.Good_Count, 0u);
+
+    // In training the review names it too, and the run goes on.
+    delete V.Vt_Ring_f.data();
+    V = vt::Vars{};
+    Start(1, name);
+    Click(F()->But_Que_Rew);
+    boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + path
+                                 + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(V.Review_Mode, 0);
+
+    // A link to another student's protocol: nothing goes through it.
+    const QString other = vt::Protocol_Path("Другой");
+    Write_File(other, {First_Record("Другой")});
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(QFileInfo(other).fileName(), path));
+    Answer(true);
+    boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это символическая ссылка, а не обычный файл");
+    EXPECT_EQ(QFileInfo(other).size(), 256);
+}
+
+TEST_F(Module_Test, AnEmptyProtocolGetsItsFirstRecordBeforeTheAnswer)
+{
+    // What a first answer that met a full disk leaves behind.
+    Start(1, "Пустой");
+    QDir().mkdir("Report");
+    Write_File(Prot_Path(), {});
+    Answer(true);
+    const auto records = Read_All(Prot_Path());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].Que, 0);
+    EXPECT_EQ(vt::Get_Short(records[0].Name, 17), "Пустой");
+    EXPECT_EQ(records[1].Que, 1);
+    EXPECT_EQ(records[1].No, 1);
+
+    // Later in the run as well.
+    Write_File(Prot_Path(), {});
+    Answer(true);
+    const auto again = Read_All(Prot_Path());
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].No, 2);
+}
+
+TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
+{
+    Start(1, "Девятый");
+    vt::Prot_Rec odd = Answer_Record(1, 1, "01.10.26", "Тренировка");
+    odd.Diag = 9;
+    odd.Sch = 9;
+    Write_File(Prot_Path(), {First_Record("Девятый"), odd});
+    Click(F()->But_Que_Rew);
+    EXPECT_EQ(V.Diag_Num, 9);
+    Click(F()->But_Que_Rew);
+    ASSERT_EQ(V.Review_Mode, 0);
+    // No answer counts against a diagram and scheme that are not there.
+    Click(F()->But_Answer);
+    auto boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
+    EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
+    EXPECT_EQ(F()->Ques_Num->text(), "1") << "the question stays";
+
+    Click(F()->But_Diag_Sel);
+    EXPECT_EQ(V.Diag_Num, 1);
+    EXPECT_FALSE(F()->Kr_2_1->isHidden());
+    Click(F()->But_Diag_Sel);
+    EXPECT_EQ(V.Diag_Num, 2);
+    Click(F()->But_Scheme_Sel);
+    EXPECT_EQ(V.Sch_Num, 1);
+    EXPECT_FALSE(F()->Sch_2_1->isHidden());
+    Click(F()->But_Answer);
+    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    const auto records = Read_All(Prot_Path());
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].Diag, 2);
+    EXPECT_EQ(records[2].Sch, 1);
+}
+
+TEST_F(Module_Test, AHugeNameMakesAShortBox)
+{
+    const QString start = QStringLiteral("Начало");
+    const QString end = QStringLiteral("Конец");
+    const QString name = start + QString(1000000, u'ы') + end;
+    Start(1, name);
+    QFile blocker("Report"); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Answer(true);
+    const auto boxes = zp::seam::takeRecorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_LE(boxes[0].text.size(), 300);
+    EXPECT_TRUE(boxes[0].text.contains("Report/" + start)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.endsWith(": Это не каталог")) << boxes[0].text.toStdString();
 }
 
 TEST_F(Module_Test, AWholeTestScripted)

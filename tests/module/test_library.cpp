@@ -118,4 +118,34 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
     QDir::setCurrent(old_dir);
 }
 
+// Starts a run and ends the process with the module still loaded, as the end of a
+// session does.
+[[noreturn]] void Exit_With_The_Module_Loaded()
+{
+    TSel_Var launcher;
+    const QByteArray date = zp::toCp1251(zp::todayShortDate());
+    TPup_Data record{"Exit", "Group", date.constData(), ZARENT_REGIM_TRAINING};
+    void *lib = zp::loadSectionLibrary(zp::sectionLibraryFileName(ZARENT_MODULE_1));
+    auto create = reinterpret_cast<Zarent_Create_Fn>(zp::resolveSymbol(lib, "Create_Vt_Ring"));
+    auto show = reinterpret_cast<Zarent_Show_Fn>(zp::resolveSymbol(lib, "Show_Vt_Ring"));
+    if (!create || create(&launcher) != 1 || show(&launcher, &record) != 1)
+        std::exit(2);
+    std::exit(0);
+}
+
+TEST(Module_Library, ProcessEndsCleanlyWithTheModuleLoaded)
+{
+    // The module's state goes with the process in an order that never reads what is gone.
+    // What is still allocated then goes with the process: no leak to report (under
+    // AddressSanitizer, the child reads its options from the environment at its start).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray options = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", options + (options.isEmpty() ? "" : ":") + "detect_leaks=0");
+    EXPECT_EXIT(Exit_With_The_Module_Loaded(), testing::ExitedWithCode(0), "");
+    if (options.isNull())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", options);
+}
+
 #include "test_library.moc"

@@ -538,6 +538,8 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
         {"testing records of other days", {Record_Of(0, "16.12.26", "Тестирование")}, 0, 0, false},
         {"cut file before any match", {Record_Of(0, "16.12.26", "Тестирование")}, 100, 0, false},
         {"training run reads nothing", {Record_Of(0, today, "Тестирование")}, 0, 1, false},
+        {"a test of today written under a locale with the month first", {Record_Of(0, "12/17/26", "Тестирование")}, 0, 0, true},
+        {"a test of another day in the same order", {Record_Of(0, "12/16/26", "Тестирование")}, 0, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,20 +2,25 @@
 
 #include "zplatform.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iterator>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -29,10 +34,19 @@ const char *const Read_Failed = "Ошибка чтения протокола";
 // the block in the processor's cache while it is scanned.
 constexpr size_t Block_Records = 1024;
 
-[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
+// The lock byte: far past the end of any real protocol file, and within the offsets
+// every file system and network share takes.
+constexpr uint64_t Lock_Byte = uint64_t(1) << 62;
+// How long an operation waits for another computer's reader or writer to finish.
+constexpr std::chrono::milliseconds Lock_Wait{3000};
+
+[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason,
+                       Protocol_Error::Cause cause = Protocol_Error::Cause::Other)
 {
-    throw Protocol_Error(
-        (QString::fromUtf8(what) + u' ' + path + QStringLiteral(": ") + reason).toStdString());
+    throw Protocol_Error((QString::fromUtf8(what) + u' ' + zp::elideMiddle(path)
+                          + QStringLiteral(": ") + reason)
+                             .toStdString(),
+                         cause);
 }
 
 QString Cut_Record_Reason(uint64_t size)
@@ -40,6 +54,17 @@ QString Cut_Record_Reason(uint64_t size)
     return QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)")
         .arg(size)
         .arg(Prot_Rec_Size);
+}
+
+QString Busy_Reason()
+{
+    return QStringLiteral("файл занят: другой компьютер записывает или читает его дольше %1 с")
+        .arg(Lock_Wait.count() / 1000);
+}
+
+QString Folder_Reason(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("не удалось создать папку %1: %2").arg(zp::elideMiddle(folder), reason);
 }
 
 #ifdef _WIN32
@@ -51,17 +76,18 @@ Os_Error Last_Error()
     return GetLastError();
 }
 
-// The system's own text, in the language of the installed system.
-QString Reason(Os_Error err)
+bool Is_Missing(Os_Error err)
 {
-    wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed()
-                       : QStringLiteral("системная ошибка %1").arg(err);
-    LocalFree(text);
-    return reason;
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+// 0 when the folder was made or is there already.
+Os_Error Make_Folder(const QString &folder)
+{
+    if (CreateDirectoryW(reinterpret_cast<const wchar_t *>(folder.utf16()), nullptr))
+        return 0;
+    const DWORD err = GetLastError();
+    return err == ERROR_ALREADY_EXISTS ? 0 : err;
 }
 
 #else
@@ -73,101 +99,85 @@ Os_Error Last_Error()
     return errno;
 }
 
-// Russian texts for the failures a student or the lab's administrator is likely to meet,
-// whatever language the system's messages are installed in; the system's text otherwise.
-QString Reason(Os_Error err)
+bool Is_Missing(Os_Error err)
 {
-    switch (err) {
-    case ENOENT: return QStringLiteral("Нет такого файла или каталога");
-    case EACCES: return QStringLiteral("Отказано в доступе");
-    case EPERM: return QStringLiteral("Операция не позволена");
-    case ENOSPC: return QStringLiteral("Нет места на устройстве");
-    case EDQUOT: return QStringLiteral("Превышена дисковая квота");
-    case EROFS: return QStringLiteral("Файловая система доступна только для чтения");
-    case EIO: return QStringLiteral("Ошибка ввода/вывода");
-    case EISDIR: return QStringLiteral("Это каталог");
-    case ENOTDIR: return QStringLiteral("Это не каталог");
-    case ENAMETOOLONG: return QStringLiteral("Слишком длинное имя файла");
-    case EMFILE:
-    case ENFILE: return QStringLiteral("Слишком много открытых файлов");
-    case EFBIG: return QStringLiteral("Файл слишком велик");
-    case ENOLCK: return QStringLiteral("Нет свободных блокировок");
-    default: return QString::fromLocal8Bit(std::strerror(err));
-    }
+    return err == ENOENT;
+}
+
+// 0 when the folder was made or is there already.
+Os_Error Make_Folder(const QString &folder)
+{
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) == 0 || errno == EEXIST)
+        return 0;
+    return errno;
 }
 
 #endif
 
-// One open protocol file. Every failure throws Protocol_Error with the text `what`, the
-// path and the system's reason. The file is opened shared: other readers and writers may
-// have it open at the same time.
+// One open protocol file, opened without following a link and without waiting, checked
+// to be a regular file, and locked on the lock byte: shared to read, exclusive to write.
+// Every failure throws Protocol_Error with the text `what`, the path and the cause; the
+// lock goes with the file when it is closed.
 class Prot_File {
 public:
     enum class Mode { Read, Write, Create };
 
-    Prot_File(const QString &path, Mode mode, const char *what) : Path(path), What(what)
+    // folder_error: why the folder could not be made, for a Create that then finds no
+    // folder to create the file in.
+    Prot_File(const QString &path, Mode mode, const char *what, Os_Error folder_error = 0)
+        : Path(path), What(what)
     {
 #ifdef _WIN32
         const DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
         H = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), access,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         mode == Mode::Create ? OPEN_ALWAYS : OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (H == INVALID_HANDLE_VALUE)
-            Fail_Now();
+            Fail_Open(GetLastError(), folder_error);
+        Lock(mode == Mode::Read);
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(H, &info))
+            Fail_Closing(zp::systemErrorText(GetLastError()));
+        if (GetFileType(H) != FILE_TYPE_DISK
+            || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            Fail_Closing(QStringLiteral("Это не обычный файл"));
+        Locked_Size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
 #else
         const QByteArray name = QFile::encodeName(path);
-        int flags = O_CLOEXEC | (mode == Mode::Read ? O_RDONLY : O_RDWR);
+        int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY
+                  | (mode == Mode::Read ? O_RDONLY : O_RDWR);
         if (mode == Mode::Create)
             flags |= O_CREAT;
         do
             Fd = ::open(name.constData(), flags, 0666);
         while (Fd < 0 && errno == EINTR);
         if (Fd < 0)
-            Fail_Now();
+            Fail_Open(errno, folder_error);
+        // Whatever it is, the lock is taken without waiting on it, and the one look at the
+        // file after it tells its kind and, under the lock, its size.
+        Lock(mode == Mode::Read);
+        struct stat st;
+        if (::fstat(Fd, &st) < 0)
+            Fail_Closing(zp::systemErrorText(errno));
+        // O_NONBLOCK may stay: reads and writes of a regular file do not wait on it, and
+        // no one locks the records it reads and writes.
+        if (!S_ISREG(st.st_mode))
+            Fail_Closing(zp::notRegularFileText(st.st_mode));
+        Locked_Size = uint64_t(st.st_size);
 #endif
     }
 
     Prot_File(const Prot_File &) = delete;
     Prot_File &operator=(const Prot_File &) = delete;
 
-    ~Prot_File()
-    {
-#ifdef _WIN32
-        if (Locked) {
-            OVERLAPPED ov{};
-            UnlockFileEx(H, 0, MAXDWORD, MAXDWORD, &ov);
-        }
-        CloseHandle(H);
-#else
-        // Closing also releases the record lock.
-        ::close(Fd);
-#endif
-    }
+    ~Prot_File() { Close(); }
 
-    // An exclusive lock on the whole file, waiting for other holders.
-    void Lock()
-    {
-#ifdef _WIN32
-        OVERLAPPED ov{};
-        if (!LockFileEx(H, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &ov))
-            Fail_Now();
-        Locked = true;
-#else
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 0; // to the end, however far the file grows
-        int rc;
-        do
-            rc = ::fcntl(Fd, F_SETLKW, &lock);
-        while (rc < 0 && errno == EINTR);
-        if (rc < 0)
-            Fail_Now();
-#endif
-    }
+    // The size when the lock was taken: what a writer appends to, as no other writer
+    // changes it while the lock is held.
+    uint64_t Size_When_Locked() const { return Locked_Size; }
 
+    // The size now.
     uint64_t Size()
     {
 #ifdef _WIN32
@@ -190,10 +200,7 @@ public:
         size_t done = 0;
         while (done < n) {
 #ifdef _WIN32
-            OVERLAPPED ov{};
-            const uint64_t at = offset + done;
-            ov.Offset = DWORD(at);
-            ov.OffsetHigh = DWORD(at >> 32);
+            OVERLAPPED ov = At(offset + done);
             DWORD got = 0;
             const DWORD want = DWORD(std::min<size_t>(n - done, 1u << 30));
             if (!ReadFile(H, p + done, want, &got, &ov)) {
@@ -222,10 +229,7 @@ public:
         size_t done = 0;
         while (done < n) {
 #ifdef _WIN32
-            OVERLAPPED ov{};
-            const uint64_t at = offset + done;
-            ov.Offset = DWORD(at);
-            ov.OffsetHigh = DWORD(at >> 32);
+            OVERLAPPED ov = At(offset + done);
             DWORD put = 0;
             if (!WriteFile(H, p + done, DWORD(n - done), &put, &ov))
                 Fail_Now();
@@ -253,13 +257,128 @@ public:
 #endif
     }
 
-    [[noreturn]] void Fail_With(const QString &reason) const { Fail(What, Path, reason); }
+    // Cuts the file to size, as far as the system lets it: the caller is already failing
+    // with the cause that matters.
+    void Cut_To(uint64_t size) noexcept
+    {
+#ifdef _WIN32
+        LARGE_INTEGER at;
+        at.QuadPart = LONGLONG(size);
+        if (SetFilePointerEx(H, at, nullptr, FILE_BEGIN) && SetEndOfFile(H))
+            FlushFileBuffers(H);
+#else
+        if (::ftruncate(Fd, off_t(size)) == 0)
+            ::fsync(Fd);
+#endif
+    }
+
+    [[noreturn]] void Fail_With(const QString &reason,
+                                Protocol_Error::Cause cause = Protocol_Error::Cause::Other) const
+    {
+        Fail(What, Path, reason, cause);
+    }
 
 private:
-    [[noreturn]] void Fail_Now() const { Fail_With(Reason(Last_Error())); }
+    [[noreturn]] void Fail_Now() const { Fail_With(zp::systemErrorText(Last_Error())); }
+
+    [[noreturn]] void Fail_Open(Os_Error err, Os_Error folder_error) const
+    {
+        if (Is_Missing(err) && folder_error != 0)
+            Fail_With(Folder_Reason(QFileInfo(Path).path(), zp::systemErrorText(folder_error)));
+        Fail_With(zp::systemErrorText(err), Is_Missing(err) ? Protocol_Error::Cause::Missing : Protocol_Error::Cause::Other);
+    }
+
+    // A failure inside the constructor: no destructor closes the file then.
+    [[noreturn]] void Fail_Closing(const QString &reason)
+    {
+        Close();
+        Fail_With(reason);
+    }
+
+#ifdef _WIN32
+    static OVERLAPPED At(uint64_t offset)
+    {
+        OVERLAPPED ov{};
+        ov.Offset = DWORD(offset);
+        ov.OffsetHigh = DWORD(offset >> 32);
+        return ov;
+    }
+
+    bool Try_Lock(bool shared, bool &busy)
+    {
+        OVERLAPPED ov = At(Lock_Byte);
+        const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK);
+        if (LockFileEx(H, flags, 0, 1, 0, &ov))
+            return true;
+        const DWORD err = GetLastError();
+        busy = err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING;
+        return false;
+    }
+
+    void Close() noexcept
+    {
+        if (H == INVALID_HANDLE_VALUE)
+            return;
+        if (Locked) {
+            OVERLAPPED ov = At(Lock_Byte);
+            UnlockFileEx(H, 0, 1, 0, &ov);
+        }
+        CloseHandle(H);
+        H = INVALID_HANDLE_VALUE;
+    }
+#else
+    bool Try_Lock(bool shared, bool &busy)
+    {
+        struct flock lock {};
+        lock.l_type = shared ? F_RDLCK : F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = off_t(Lock_Byte);
+        lock.l_len = 1;
+        if (::fcntl(Fd, F_SETLK, &lock) == 0)
+            return true;
+        busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
+        return false;
+    }
+
+    // Closing releases the lock.
+    void Close() noexcept
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+    }
+#endif
+
+    // Waits a little for the lock, checking often at first: another computer holds it only
+    // for one write and its flush, or one read.
+    void Lock(bool shared)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + Lock_Wait;
+        std::chrono::milliseconds pause{1};
+        for (;;) {
+            bool busy = false;
+            if (Try_Lock(shared, busy))
+                break;
+            if (!busy) {
+                const Os_Error err = Last_Error();
+                Close();
+                Fail_With(zp::systemErrorText(err));
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                Close();
+                Fail_With(Busy_Reason());
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds{10});
+        }
+#ifdef _WIN32
+        Locked = true;
+#endif
+    }
 
     QString Path;
     const char *What;
+    uint64_t Locked_Size = 0;
 #ifdef _WIN32
     HANDLE H = INVALID_HANDLE_VALUE;
     bool Locked = false;
@@ -275,35 +394,54 @@ bool Short_Equals(const uint8_t *field, size_t capacity, const QByteArray &text)
     return n == size_t(text.size()) && std::memcmp(field + 1, text.constData(), n) == 0;
 }
 
-// The Date field (capacity 8) against one text, as one masked machine word: the retest
-// scan runs this on every record of a file that grows for years.
-class Date_Matcher {
+// One day as the Date fields (capacity 8) may hold it. "dd.MM.yy" is compared as one
+// masked machine word: the retest scan runs this on every record of a file that grows for
+// years. Only a text with another separator is looked at further, for the orders other
+// locales wrote in.
+class Day_Matcher {
 public:
-    explicit Date_Matcher(const QByteArray &text) : N(size_t(text.size()))
+    explicit Day_Matcher(const QDate &day)
     {
-        if (N <= 8)
-            std::memcpy(&Word, text.constData(), N);
-        Mask = N >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * N)) - 1;
+        const QByteArray text = day.toString(QStringLiteral("dd.MM.yy")).toLatin1();
+        std::memcpy(&Word, text.constData(), 8);
+        const QByteArray d = text.mid(0, 2), m = text.mid(3, 2), y = text.mid(6, 2);
+        Orders = {d + m + y, m + d + y, y + m + d};
     }
+
     bool Matches(const uint8_t *field) const
     {
-        if (std::min<size_t>(field[0], 8) != N)
+        if (std::min<uint8_t>(field[0], 8) != 8)
             return false;
         uint64_t word;
         std::memcpy(&word, field + 1, 8);
-        return (word & Mask) == Word;
+        if (word == Word)
+            return true;
+        const uint8_t *t = field + 1;
+        const uint8_t sep = t[2];
+        if (sep != t[5] || sep == '.' || (sep >= '0' && sep <= '9'))
+            return false;
+        const char digits[6] = {char(t[0]), char(t[1]), char(t[3]), char(t[4]), char(t[6]), char(t[7])};
+        return std::any_of(Orders.begin(), Orders.end(),
+                           [&](const QByteArray &o) { return std::memcmp(o.constData(), digits, 6) == 0; });
     }
 
 private:
-    size_t N;
-    uint64_t Word = 0, Mask;
+    uint64_t Word = 0;
+    std::array<QByteArray, 3> Orders;
 };
 
-bool Is_Test_Of(const Prot_Rec &rec, const QString &today)
-{
-    return Get_Short(rec.Date, sizeof rec.Date - 1) == today
-        && Get_Short(rec.Regim, sizeof rec.Regim - 1) == Regim_Testing;
-}
+class Test_Matcher {
+public:
+    explicit Test_Matcher(const QDate &today) : Today(today), Testing(zp::toCp1251(Regim_Testing)) {}
+    bool Matches(const Prot_Rec &rec) const
+    {
+        return Today.Matches(rec.Date) && Short_Equals(rec.Regim, sizeof rec.Regim - 1, Testing);
+    }
+
+private:
+    Day_Matcher Today;
+    QByteArray Testing;
+};
 
 // Calls visit for each whole record in order, reading large blocks, until visit returns
 // false or the file ends; a cut last record fails after the whole ones were visited. A
@@ -322,10 +460,37 @@ void Scan(const QString &path, Visit &&visit)
                 return;
         offset += got;
         if (got % Prot_Rec_Size != 0)
-            file.Fail_With(Cut_Record_Reason(offset));
+            file.Fail_With(Cut_Record_Reason(offset), Protocol_Error::Cause::Cut_Record);
         if (got < block.size() * Prot_Rec_Size)
             return;
     }
+}
+
+bool Is_Hex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+bool Is_Device_Name(const QString &name)
+{
+    // Windows takes the part before the first dot, without its trailing blanks.
+    QString base = name.section(u'.', 0, 0);
+    while (base.endsWith(u' '))
+        base.chop(1);
+    base = base.toUpper();
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"),
+                                        QStringLiteral("AUX"), QStringLiteral("NUL"),
+                                        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (devices.contains(base))
+        return true;
+    return base.size() == 4 && (base.startsWith(u"COM") || base.startsWith(u"LPT"))
+        && base.at(3) >= u'1' && base.at(3) <= u'9';
+}
+
+void Append_Escape(QString &out, QChar c)
+{
+    out += u'%';
+    out += QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
 }
 
 } // namespace
@@ -352,12 +517,51 @@ uint8_t Count_Byte(uint32_t count)
 
 QString Safe_File_Name(const QString &name)
 {
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString safe = name;
-    for (QChar &c : safe)
-        if (forbidden.contains(c) || c.category() == QChar::Other_Control)
-            c = u'_';
-    return safe;
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    QString safe;
+    safe.reserve(name.size());
+    const qsizetype last = name.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QChar c = name.at(i);
+        // A dot or blank at the end of the name stays: ".pkd" follows it, so it never ends a
+        // file name, and names like "Иванов И.И." keep the files they have.
+        const bool escape = reserved.contains(c) || c.category() == QChar::Other_Control
+                         || (c == u'%' && i + 2 <= last && Is_Hex(name.at(i + 1)) && Is_Hex(name.at(i + 2)))
+                         || (i == 0 && Is_Device_Name(name));
+        if (escape)
+            Append_Escape(safe, c);
+        else
+            safe += c;
+    }
+
+    // 255 bytes is the longest file name of the usual file systems (UTF-8 bytes here,
+    // UTF-16 units on Windows, never more than the bytes), ".pkd" included.
+    constexpr size_t Max_Bytes = 255 - 4;
+    if (size_t(safe.toUtf8().size()) <= Max_Bytes)
+        return safe;
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    const QString marker = QStringLiteral("%7E");
+    const size_t budget = Max_Bytes - size_t(marker.size() + digest.size());
+    qsizetype cut = 0;
+    size_t bytes = 0;
+    while (cut < safe.size()) {
+        const char16_t u = safe.at(cut).unicode();
+        const bool pair = safe.at(cut).isHighSurrogate() && cut + 1 < safe.size();
+        const size_t n = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (bytes + n > budget)
+            break;
+        bytes += n;
+        cut += pair ? 2 : 1;
+    }
+    // Never half an escape.
+    for (qsizetype back = 1; back <= 2 && cut - back >= 0; ++back)
+        if (safe.at(cut - back) == u'%' && cut - back + 2 < safe.size() && Is_Hex(safe.at(cut - back + 1))
+            && Is_Hex(safe.at(cut - back + 2))) {
+            cut -= back;
+            break;
+        }
+    return safe.left(cut) + marker + digest;
 }
 
 QString Protocol_Path(const QString &name)
@@ -366,29 +570,38 @@ QString Protocol_Path(const QString &name)
                                     + QStringLiteral(".pkd"));
 }
 
-void Create_Protocol(const QString &path, const Prot_Rec &first)
+bool Protocol_Exists(const QString &path)
 {
-    QDir().mkdir(QFileInfo(path).path());
-    // Opened without truncation and written under the lock: when two computers create the
-    // same student's file at once, one first record is written and neither loses the
-    // answers the other appends right after.
-    Prot_File file(path, Prot_File::Mode::Create, Write_Failed);
-    file.Lock();
-    if (file.Size() >= Prot_Rec_Size)
-        return;
-    file.Write_At(&first, Prot_Rec_Size, 0);
-    file.Sync();
+#ifdef _WIN32
+    return GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16())) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+#endif
 }
 
-void Append_Answer(const QString &path, const Prot_Rec &rec)
+void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &rec, If_Missing missing)
 {
-    // The lock spans finding the size and writing, so two appenders never take the same
-    // place in the file.
-    Prot_File file(path, Prot_File::Mode::Write, Write_Failed);
-    file.Lock();
-    const uint64_t at = file.Size() / Prot_Rec_Size * Prot_Rec_Size;
-    file.Write_At(&rec, Prot_Rec_Size, at);
-    file.Sync();
+    const bool create = missing == If_Missing::Create;
+    const Os_Error folder_error = create ? Make_Folder(QFileInfo(path).path()) : 0;
+    Prot_File file(path, create ? Prot_File::Mode::Create : Prot_File::Mode::Write, Write_Failed,
+                   folder_error);
+    const uint64_t size = file.Size_When_Locked();
+    const bool is_new = size < Prot_Rec_Size;
+    const uint64_t at = is_new ? 0 : size / Prot_Rec_Size * Prot_Rec_Size;
+    const std::array<Prot_Rec, 2> recs{first, rec};
+    try {
+        if (is_new)
+            file.Write_At(recs.data(), 2 * Prot_Rec_Size, 0);
+        else
+            file.Write_At(&rec, Prot_Rec_Size, at);
+        file.Sync();
+    } catch (const Protocol_Error &) {
+        // Network shares report write errors only at the flush, after the record may have
+        // reached the file: it goes again, so that a retry does not record it twice.
+        file.Cut_To(at);
+        throw;
+    }
 }
 
 void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec &)> &visit)
@@ -402,7 +615,7 @@ void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
     size_t got = 0;
     try {
         Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
-        size = file.Size();
+        size = file.Size_When_Locked();
         // Records already in the buffer are overwritten, not cleared first.
         records.resize(size_t(size / Prot_Rec_Size));
         got = file.Read_At(records.data(), records.size() * Prot_Rec_Size, 0);
@@ -410,40 +623,35 @@ void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records)
         records.clear(); // nothing half read is handed on
         throw;
     }
-    // A file that shrinks meanwhile gives the records still there.
+    // A file that another program shrinks meanwhile gives the records still there.
     records.resize(got / Prot_Rec_Size);
     if (size % Prot_Rec_Size != 0)
-        Fail(Read_Failed, path, Cut_Record_Reason(size));
+        Fail(Read_Failed, path, Cut_Record_Reason(size), Protocol_Error::Cause::Cut_Record);
 }
 
-bool Tested_Today(const QString &path, const QString &today)
+Retest_Check Check_Retest(const QString &path, const QDate &today)
 {
-    // The scan compares the stored bytes with today's text in cp1251, which decodes one to
-    // one; a text cp1251 cannot hold exactly is compared decoded instead.
-    const QByteArray today_bytes = zp::toCp1251(today);
-    const QByteArray testing_bytes = zp::toCp1251(Regim_Testing);
-    const bool bytewise = zp::fromCp1251(today_bytes) == today;
-    const Date_Matcher date(today_bytes);
-    bool found = false;
+    const Test_Matcher test(today);
+    Retest_Check check;
     try {
         Scan(path, [&](const Prot_Rec &rec) {
-            found = bytewise ? date.Matches(rec.Date)
-                                   && Short_Equals(rec.Regim, sizeof rec.Regim - 1, testing_bytes)
-                             : Is_Test_Of(rec, today);
-            return !found;
+            check.Tested = test.Matches(rec);
+            return !check.Tested;
         });
-    } catch (const Protocol_Error &) {
-        return false;
+    } catch (const Protocol_Error &e) {
+        // No file is no test yet; a cut last record is mended by the next answer.
+        if (e.Why == Protocol_Error::Cause::Other)
+            check.Problem = QString::fromUtf8(e.what());
     }
-    return found;
+    return check;
 }
 
 Review_Read Read_Review_Tail(const QString &path, size_t max_candidates)
 {
     Prot_File file(path, Prot_File::Mode::Read, Read_Failed);
-    const uint64_t size = file.Size();
+    const uint64_t size = file.Size_When_Locked();
     if (size % Prot_Rec_Size != 0)
-        file.Fail_With(Cut_Record_Reason(size));
+        file.Fail_With(Cut_Record_Reason(size), Protocol_Error::Cause::Cut_Record);
     const uint64_t records = size / Prot_Rec_Size;
     Review_Read result;
     if (records == 0)
@@ -456,17 +664,18 @@ Review_Read Read_Review_Tail(const QString &path, size_t max_candidates)
     if (file.Read_At(&result.First, Prot_Rec_Size, 0) != Prot_Rec_Size
         || file.Read_At(result.Candidates.data(), answers * Prot_Rec_Size, tail)
                != answers * Prot_Rec_Size)
-        file.Fail_With(Cut_Record_Reason(file.Size()));
+        file.Fail_With(Cut_Record_Reason(file.Size()), Protocol_Error::Cause::Cut_Record);
     result.Has_First = true;
     return result;
 }
 
 std::vector<Prot_Rec> Select_Review(const std::vector<Prot_Rec> &candidates, bool training,
-                                    const QString &today)
+                                    const QDate &today)
 {
+    const Test_Matcher test(today);
     std::vector<Prot_Rec> selected;
     std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(selected),
-                 [&](const Prot_Rec &rec) { return training || Is_Test_Of(rec, today); });
+                 [&](const Prot_Rec &rec) { return training || test.Matches(rec); });
     return selected;
 }
 

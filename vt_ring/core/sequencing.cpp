@@ -23,6 +23,16 @@ unsigned Draw_Test_Id(const std::array<uint8_t, 100> &used, std::mt19937 &rng)
     }
 }
 
+bool Is_Panel_Number(unsigned n)
+{
+    return n >= 1 && n <= 4;
+}
+
+uint8_t Next_Panel(unsigned n)
+{
+    return Is_Panel_Number(n) && n < 4 ? uint8_t(n + 1) : 1;
+}
+
 QString Clock_Text(unsigned minutes, unsigned seconds)
 {
     return QString::asprintf("%.2u:%.2u", minutes, seconds);

@@ -1,8 +1,17 @@
 #include "vars.h"
 
+#include "vt_ring_form.h"
+#include "zplatform.h"
+
 namespace vt {
 
 Vars V;
+
+Vars::~Vars()
+{
+    if (zp::unloadingLibrary())
+        delete Vt_Ring_f.data();
+}
 
 Prot_Rec &Staged(size_t n)
 {

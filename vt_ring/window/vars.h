@@ -25,6 +25,15 @@ namespace vt {
 constexpr size_t Prot_Recs_Size = 201;
 
 struct Vars {
+    Vars() = default;
+    // The module's unload finalizer: when the library is unloaded the window goes first,
+    // while the run state it may read is still whole; when the process ends with the
+    // module loaded, Qt may be gone already and the window is left to the process's end.
+    // The members then go in the reverse of their order here.
+    ~Vars();
+    Vars(Vars &&) = default;
+    Vars &operator=(Vars &&) = default;
+
     QPointer<TVt_Ring_f> Vt_Ring_f;
     std::unique_ptr<QImage> Work_Bmp;
     TPup_Data *Pup = nullptr;

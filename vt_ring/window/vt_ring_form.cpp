@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -479,13 +478,20 @@ void TVt_Ring_f::Start_Run(TPup_Data *record)
     V.Prot_Name = Protocol_Path(L_Name->text());
     V.First_Answer = 1;
     Set_Mode_Display(Training());
-    if (!Training() && QFile::exists(V.Prot_Name) && Tested_Today(V.Prot_Name, zp::todayShortDate())) {
-        zp::messageBox(this,
-                       QStringLiteral("Повторное выполнение теста в течение одного учебного дня не допускается. "
-                                      "Работаем в режиме тренировки."),
-                       Caption);
-        V.Pup->Regim = ZARENT_REGIM_TRAINING;
-        Set_Mode_Display(true);
+    if (!Training() && Protocol_Exists(V.Prot_Name)) {
+        const Retest_Check check = Check_Retest(V.Prot_Name, zp::today());
+        if (check.Tested) {
+            zp::messageBox(this,
+                           QStringLiteral("Повторное выполнение теста в течение одного учебного дня не допускается. "
+                                          "Работаем в режиме тренировки."),
+                           Caption);
+            V.Pup->Regim = ZARENT_REGIM_TRAINING;
+            Set_Mode_Display(true);
+        } else if (!check.Problem.isEmpty()) {
+            zp::messageBox(this,
+                           QStringLiteral("Не удалось проверить, выполнялся ли тест сегодня.\n") + check.Problem,
+                           Caption);
+        }
     }
     L_Date->setText(Record_Text(record->Date));
     show();
@@ -604,13 +610,13 @@ void TVt_Ring_f::But_Back_StepClick()
 
 void TVt_Ring_f::But_Diag_SelClick()
 {
-    V.Diag_Num = V.Diag_Num == 4 ? 1 : static_cast<uint8_t>(V.Diag_Num + 1);
+    V.Diag_Num = Next_Panel(V.Diag_Num);
     Show_Only_Diagram(V.Diag_Num);
 }
 
 void TVt_Ring_f::But_Scheme_SelClick()
 {
-    V.Sch_Num = V.Sch_Num == 4 ? 1 : static_cast<uint8_t>(V.Sch_Num + 1);
+    V.Sch_Num = Next_Panel(V.Sch_Num);
     Show_Only_Scheme(0);
     Set_Crank(V.Sch_Num, 5);
 }
@@ -697,18 +703,14 @@ void TVt_Ring_f::But_Next_QueClick()
 
 void TVt_Ring_f::But_AnswerClick()
 {
-    if (V.First_Answer == 1) {
-        if (!QFile::exists(V.Prot_Name)) {
-            Prot_Rec first{};
-            Set_Short(first.Time, 8, L_Time->text());
-            Set_Short(first.Name, 17, L_Name->text());
-            Set_Short(first.Date, 8, L_Date->text());
-            Set_Short(first.Group, 9, L_Group->text());
-            Set_Short(first.Regim, 12, L_Regim->text());
-            V.Prot_Recs[0] = first;
-            Create_Protocol(V.Prot_Name, first);
-        }
-        V.First_Answer = 0;
+    // The selection buttons bring any number back to 1..4, but a reviewed record may have
+    // left another on the screen: no answer is judged or recorded against no panel.
+    if (!Is_Panel_Number(V.Diag_Num) || !Is_Panel_Number(V.Sch_Num)) {
+        zp::messageBox(this,
+                       QStringLiteral("Не выбраны диаграмма и схема. Выберите их кнопками "
+                                      "\"Выбор диаграммы\" и \"Выбор схемы\"."),
+                       Caption);
+        return;
     }
 
     Apply_Answer_Key(V.Que_Id, V.Diag_Num, V.Sch_Num, V.Exp);
@@ -735,7 +737,17 @@ void TVt_Ring_f::But_AnswerClick()
         for (int k = 1; k <= 65; ++k)
             rec.Marks[k - 1] = V.Marked[k];
     }
-    Append_Answer(V.Prot_Name, rec);
+    // The first record goes to a file that has none yet: a new one, or one that a failed
+    // first answer left empty.
+    Prot_Rec &first = V.Prot_Recs[0];
+    first = Prot_Rec{};
+    Set_Short(first.Time, 8, L_Time->text());
+    Set_Short(first.Name, 17, L_Name->text());
+    Set_Short(first.Date, 8, L_Date->text());
+    Set_Short(first.Group, 9, L_Group->text());
+    Set_Short(first.Regim, 12, L_Regim->text());
+    Append_Answer(V.Prot_Name, first, rec, V.First_Answer == 1 ? If_Missing::Create : If_Missing::Fail);
+    V.First_Answer = 0;
 
     V.Good_Count = good;
     V.Cur_Mark = mark;
@@ -762,7 +774,7 @@ void TVt_Ring_f::Start_Review()
     V.Prot_Recs.assign(Prot_Recs_Size, Prot_Rec{});
     V.Saved_Que_Count = V.Que_Count;
     V.Saved_Que_Id = V.Que_Id;
-    if (!QFile::exists(V.Prot_Name)) {
+    if (!Protocol_Exists(V.Prot_Name)) {
         zp::messageBox(this, Text_Cannot_Open, Caption);
         return;
     }
@@ -784,13 +796,13 @@ void TVt_Ring_f::Start_Review()
     Review_Read read;
     try {
         read = Read_Review_Tail(V.Prot_Name, Prot_Recs_Size - 1);
-    } catch (const Protocol_Error &) {
-        zp::messageBox(this, Text_Cannot_Open, Caption);
+    } catch (const Protocol_Error &e) {
+        zp::messageBox(this, Text_Cannot_Open + u'\n' + QString::fromUtf8(e.what()), Caption);
         Stop_Review();
         return;
     }
     V.Prot_Recs[0] = read.Has_First ? read.First : Prot_Rec{};
-    for (const Prot_Rec &r : Select_Review(read.Candidates, Training(), zp::todayShortDate()))
+    for (const Prot_Rec &r : Select_Review(read.Candidates, Training(), zp::today()))
         V.Prot_Recs[++V.Review_Count] = r;
 
     const Prot_Rec &first = V.Prot_Recs[0];
