@@ -11,8 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace {
