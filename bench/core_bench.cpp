@@ -2,6 +2,7 @@
 // appends, the retest scan against a plain read of the same file, and the review's read on
 // a huge file against a small one. The files live in a temporary folder removed at the end.
 #include "protocol.h"
+#include "read_bytes.h"
 
 #include <QFile>
 #include <QString>
@@ -110,15 +111,10 @@ BENCHMARK(BM_Retest_Check_No_Match)->Arg(100000)->UseRealTime()->Unit(benchmark:
 // The yardstick for the scan: the same file's bytes read once, in 1 MiB blocks.
 void BM_Read_File_Bytes(benchmark::State &state)
 {
-    const QByteArray path = QFile::encodeName(Bench_Files().Of(size_t(state.range(0))));
+    const QString path = Bench_Files().Of(size_t(state.range(0)));
     std::vector<char> buf(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        ssize_t got;
-        while ((got = ::read(fd, buf.data(), buf.size())) > 0)
-            benchmark::DoNotOptimize(buf.data());
-        ::close(fd);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Read_Bytes(path, buf));
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * 256);
 }
 BENCHMARK(BM_Read_File_Bytes)->Arg(100000)->UseRealTime()->Unit(benchmark::kMillisecond);

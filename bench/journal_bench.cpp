@@ -5,6 +5,7 @@
 #include "journal_data.h"
 #include "journal_view.h"
 #include "protocol.h"
+#include "read_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <random>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -82,11 +81,7 @@ void BM_Read_All_Bytes(benchmark::State &state)
     for (auto _ : state) {
         size_t bytes = 0;
         for (const QFileInfo &info : QDir(path).entryInfoList({QStringLiteral("*.pkd")}, QDir::Files, QDir::Name)) {
-            const int fd = ::open(QFile::encodeName(info.filePath()).constData(), O_RDONLY | O_CLOEXEC);
-            ssize_t got;
-            while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
-                bytes += size_t(got);
-            ::close(fd);
+            bytes += Read_Bytes(info.filePath(), buffer);
         }
         benchmark::DoNotOptimize(bytes);
         state.counters["MB"] = double(bytes) / 1e6;

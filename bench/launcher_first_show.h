@@ -11,6 +11,11 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#endif
+
 class First_Show_Reporter : public QObject {
 public:
     explicit First_Show_Reporter(QWidget *window)
@@ -37,6 +42,12 @@ protected:
 private:
     static long long Peak_Kib()
     {
+#ifdef _WIN32
+        PROCESS_MEMORY_COUNTERS counters{};
+        if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+            return -1;
+        return static_cast<long long>(counters.PeakWorkingSetSize / 1024);
+#else
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
@@ -45,6 +56,7 @@ private:
                 return line.mid(6).trimmed().split(' ').value(0).toLongLong();
         }
         return -1;
+#endif
     }
 
     bool reported = false;

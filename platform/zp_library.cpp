@@ -8,7 +8,9 @@
 
 #include "zarent_contract.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -76,6 +78,12 @@ void *loadSectionLibrary(const QString &fileName, QString *refusal)
             *refusal = refused;
         return nullptr;
     }
+#ifdef _WIN32
+    // What the library imports is looked up in its own folder (the program's) and the
+    // system's only, never in the working folder or along PATH.
+    return LoadLibraryExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), nullptr,
+                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+#else
     auto *library = new QLibrary(path);
     // Unresolved symbols fail the load here rather than in the middle of a run.
     library->setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -84,13 +92,18 @@ void *loadSectionLibrary(const QString &fileName, QString *refusal)
         return nullptr;
     }
     return library;
+#endif
 }
 
 void *resolveSymbol(void *library, const char *name)
 {
     if (library == nullptr || name == nullptr)
         return nullptr;
+#ifdef _WIN32
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
     return reinterpret_cast<void *>(static_cast<QLibrary *>(library)->resolve(name));
+#endif
 }
 
 namespace {
@@ -101,11 +114,15 @@ void unloadLibrary(void *library)
 {
     if (library == nullptr)
         return;
-    auto *owned = static_cast<QLibrary *>(library);
     Unloading = true;
+#ifdef _WIN32
+    FreeLibrary(static_cast<HMODULE>(library));
+#else
+    auto *owned = static_cast<QLibrary *>(library);
     owned->unload();
-    Unloading = false;
     delete owned;
+#endif
+    Unloading = false;
 }
 
 bool unloadingLibrary()

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -116,8 +118,11 @@ TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
     text.write(QByteArray(256, 'A'));
     text.close();
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.pkd")));
+#ifndef _WIN32
+    // A pipe and a symbolic link: Windows folders hold neither.
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("fifo.pkd"))).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("good.pkd")), Path(QStringLiteral("link.pkd"))));
+#endif
     fx::Write(Path(QStringLiteral("empty.pkd")), {});
     // Record 0 of a file that was empty when the first answer came is that answer.
     fx::Write(Path(QStringLiteral("headless.pkd")), {Answer(1, fx::Right_Arc, 1, 5)});
@@ -130,12 +135,16 @@ TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
     std::map<QString, QString> problems;
     for (const jr::Problem &p : j.Problems)
         problems[p.File] += p.Reason;
+#ifdef _WIN32
+    EXPECT_EQ(problems.size(), 4u);
+#else
     EXPECT_EQ(problems.size(), 6u);
+    EXPECT_TRUE(problems[QStringLiteral("fifo.pkd")].contains(QStringLiteral("не обычный файл")));
+    EXPECT_TRUE(problems[QStringLiteral("link.pkd")].contains(QStringLiteral("ссылка")));
+#endif
     EXPECT_TRUE(problems[QStringLiteral("cut.pkd")].contains(QStringLiteral("неполная")));
     EXPECT_TRUE(problems[QStringLiteral("text.pkd")].contains(QStringLiteral("не протокол")));
     EXPECT_TRUE(problems[QStringLiteral("folder.pkd")].contains(QStringLiteral("не обычный файл")));
-    EXPECT_TRUE(problems[QStringLiteral("fifo.pkd")].contains(QStringLiteral("не обычный файл")));
-    EXPECT_TRUE(problems[QStringLiteral("link.pkd")].contains(QStringLiteral("ссылка")));
     EXPECT_TRUE(problems[QStringLiteral("odd.pkd")].contains(QStringLiteral("запись 2")));
 
     // good, cut (its whole records), empty, headless and odd load; one run each but empty.

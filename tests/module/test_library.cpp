@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 class TSel_Var : public QWidget {
     Q_OBJECT
 public:
@@ -45,10 +49,14 @@ QWidget *Module_Window()
 
 bool Module_Mapped()
 {
+#ifdef _WIN32
+    return GetModuleHandleW(L"Vt_Ring.dll") != nullptr;
+#else
     QFile maps("/proc/self/maps");
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     return maps.readAll().contains("/Vt_Ring.so");
+#endif
 }
 
 int Cycles()

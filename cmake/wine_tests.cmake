@@ -1,0 +1,35 @@
+# Test programs of a Windows build made on Linux run under Wine. ZARENT_QT_MINGW_PREFIX is the
+# folder Qt for MinGW was installed into (scripts/windows.sh builds it).
+
+# Wine reads Windows paths: the Unix root is drive Z:.
+function(zarent_wine_path out unix_path)
+  string(REPLACE "/" "\\" native "${unix_path}")
+  set(${out} "Z:${native}" PARENT_SCOPE)
+endfunction()
+
+# The compiler's own runtime DLLs (C++ library, unwinder, threads), wherever this MinGW keeps them.
+set(ZARENT_MINGW_RUNTIME_DIRS "")
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
+    message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}")
+  endif()
+  get_filename_component(dir "${found}" DIRECTORY)
+  get_filename_component(dir "${dir}" REALPATH)
+  list(APPEND ZARENT_MINGW_RUNTIME_DIRS "${dir}")
+endforeach()
+list(REMOVE_DUPLICATES ZARENT_MINGW_RUNTIME_DIRS)
+
+set(ZARENT_WINE_DLL_PATH "")
+foreach(dir ${CMAKE_BINARY_DIR}/bin ${ZARENT_QT_MINGW_PREFIX}/bin ${ZARENT_MINGW_RUNTIME_DIRS})
+  zarent_wine_path(native "${dir}")
+  string(APPEND ZARENT_WINE_DLL_PATH "${native};")
+endforeach()
+zarent_wine_path(ZARENT_WINE_PLUGIN_PATH "${ZARENT_QT_MINGW_PREFIX}/plugins")
+set(ZARENT_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine/prefix)
+set(ZARENT_WINE_HOME ${CMAKE_BINARY_DIR}/wine/home)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+               @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+               WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
