@@ -282,15 +282,8 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
             return;
         const QFileInfo &info = entries[i];
         auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
-        // Anyone may place a file in a shared folder: only plain files are read.
-        if (info.isSymLink()) {
-            problem(QStringLiteral("ссылка на другой файл, а не протокол: не читается"));
-            continue;
-        }
-        if (!info.isFile()) {
-            problem(QStringLiteral("не обычный файл: не читается"));
-            continue;
-        }
+        // Anyone may place a file in a shared folder: the protocol reader opens only plain
+        // files, never through a link, and says what anything else is.
         QString cut;
         try {
             vt::Read_All_Records(info.filePath(), recs);
