@@ -59,7 +59,7 @@ QImage renderSvg(const QString &path, QSize size)
 } // namespace
 #endif
 
-QImage loadBitmapResource(const QString &folder, const QString &name, QSize size)
+QImage loadBitmapResource(const QString &folder, const QString &name, [[maybe_unused]] QSize size)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Files);
