@@ -339,6 +339,8 @@ TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
     EXPECT_TRUE(F()->isVisible());
 }
 
+// Pipes and symbolic links are what a POSIX share can hold.
+#ifndef _WIN32
 // A watchdog: a file that never answers would hang the run; the test fails instead.
 class Watchdog {
 public:
@@ -390,6 +392,7 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это символическая ссылка, а не обычный файл");
     EXPECT_EQ(QFileInfo(other).size(), 256);
 }
+#endif
 
 TEST_F(Module_Test, AnEmptyProtocolGetsItsFirstRecordBeforeTheAnswer)
 {
