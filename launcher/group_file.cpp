@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,7 +68,8 @@ Group_List Read_Group_List(const QString &group)
     if (!info.exists() && !info.isSymLink())
         return {};
     if (info.isSymLink() || !info.isFile())
-        return {std::nullopt, Problem(path, QStringLiteral("Это не обычный файл"))};
+        return {std::nullopt, Problem(path, zp::notRegularFileText(GetFileAttributesW(
+                                                 reinterpret_cast<const wchar_t *>(path.utf16()))))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, Problem(path, file.errorString())};

@@ -13,17 +13,51 @@ namespace zp {
 
 #ifdef _WIN32
 
-// The system's own text, in the language of the installed system.
+// Russian texts for the failures a student or the lab's administrator is likely to meet,
+// the same as on Linux, whatever language the system's messages are installed in; the
+// system's text otherwise, in Russian where the system has it.
 QString systemErrorText(SystemError err)
 {
-    wchar_t *text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                       | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed()
-                       : QStringLiteral("системная ошибка %1").arg(err);
-    LocalFree(text);
-    return reason;
+    switch (err) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return QStringLiteral("Нет такого файла или каталога");
+    case ERROR_ACCESS_DENIED: return QStringLiteral("Отказано в доступе");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return QStringLiteral("Нет места на устройстве");
+    case ERROR_WRITE_PROTECT: return QStringLiteral("Файловая система доступна только для чтения");
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE: return QStringLiteral("Ошибка ввода/вывода");
+    case ERROR_DIRECTORY: return QStringLiteral("Это не каталог");
+    case ERROR_FILENAME_EXCED_RANGE: return QStringLiteral("Слишком длинное имя файла");
+    case ERROR_TOO_MANY_OPEN_FILES: return QStringLiteral("Слишком много открытых файлов");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return QStringLiteral("Файл занят другой программой");
+    case ERROR_BAD_NETPATH:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_BAD_NET_NAME: return QStringLiteral("Сетевая папка недоступна");
+    default: break;
+    }
+    for (const DWORD language : {DWORD(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)), DWORD(0)}) {
+        wchar_t *text = nullptr;
+        const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                           | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, err, language, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        const QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed() : QString();
+        LocalFree(text);
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return QStringLiteral("системная ошибка %1").arg(err);
+}
+
+QString notRegularFileText(unsigned mode)
+{
+    if (mode & FILE_ATTRIBUTE_REPARSE_POINT)
+        return QStringLiteral("Это символическая ссылка, а не обычный файл");
+    if (mode & FILE_ATTRIBUTE_DIRECTORY)
+        return QStringLiteral("Это каталог, а не обычный файл");
+    return QStringLiteral("Это устройство, а не обычный файл");
 }
 
 #else

@@ -123,11 +123,10 @@ using SystemError = int; // errno
 #endif
 // Why a file operation failed, as the student or the lab's administrator reads it.
 ZP_API QString systemErrorText(SystemError err);
-#ifndef _WIN32
 // For a file found to be no regular file: what it is instead ("Это канал (FIFO), а не
-// обычный файл").
+// обычный файл"). `mode` is st_mode; on Windows the file's attributes (FILE_ATTRIBUTE_*),
+// where a file that is neither a folder nor a link is a device or a pipe.
 ZP_API QString notRegularFileText(unsigned mode);
-#endif
 
 // ---- Texts in boxes ----------------------------------------------------------------
 

@@ -132,6 +132,7 @@ as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
 # Wine's folder is made once here, not by programs starting side by side, and one Wine server
 # serves them all, started apart from their output: CTest reads a test program's output to
 # its end, which a server the program started would hold open for seconds after it ends.
+as_user mkdir -p "$WIN_BUILD/wine/prefix"
 as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --persistent </dev/null >/dev/null 2>&1
 as_user "$WIN_BUILD/wine-run.sh" wineboot --init </dev/null >/dev/null 2>&1
 if [ "${1:-}" = bench ]; then

@@ -434,7 +434,9 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
                            + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
     const QString texts[] = {
         QStringLiteral("Не найден список группы. ") + fallback,
-        QStringLiteral("Список группы Списки/Группа 3.doc не прочитан: Это каталог, а не обычный файл.\n") + fallback,
+        QStringLiteral("Список группы %1 не прочитан: Это каталог, а не обычный файл.\n")
+                .arg(QDir::toNativeSeparators(QStringLiteral("Списки/Группа 3.doc")))
+            + fallback,
     };
     for (const int row : {1, 2}) {
         SCOPED_TRACE(row);

@@ -464,7 +464,7 @@ TEST_F(Module_Test, AHugeNameMakesAShortBox)
     const auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_LE(boxes[0].text.size(), 300);
-    EXPECT_TRUE(boxes[0].text.contains("Report/" + start)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators("Report/") + start)) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.endsWith(": Это не каталог")) << boxes[0].text.toStdString();
 }
 

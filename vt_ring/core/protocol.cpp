@@ -87,7 +87,11 @@ Os_Error Make_Folder(const QString &folder)
     if (CreateDirectoryW(reinterpret_cast<const wchar_t *>(folder.utf16()), nullptr))
         return 0;
     const DWORD err = GetLastError();
-    return err == ERROR_ALREADY_EXISTS ? 0 : err;
+    if (err != ERROR_ALREADY_EXISTS)
+        return err;
+    // A file in the folder's place: said as Linux says it.
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(folder.utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? ERROR_DIRECTORY : 0;
 }
 
 #else
@@ -139,9 +143,10 @@ public:
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(H, &info))
             Fail_Closing(zp::systemErrorText(GetLastError()));
-        if (GetFileType(H) != FILE_TYPE_DISK
-            || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-            Fail_Closing(QStringLiteral("Это не обычный файл"));
+        if (GetFileType(H) != FILE_TYPE_DISK)
+            Fail_Closing(zp::notRegularFileText(0));
+        if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            Fail_Closing(zp::notRegularFileText(info.dwFileAttributes));
         Locked_Size = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
 #else
         const QByteArray name = QFile::encodeName(path);
