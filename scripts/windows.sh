@@ -132,8 +132,14 @@ as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
 # Wine's folder is made once here, not by programs starting side by side, and one Wine server
 # serves them all, started apart from their output: CTest reads a test program's output to
 # its end, which a server the program started would hold open for seconds after it ends.
+wine_server() {
+    as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver "$@" </dev/null >/dev/null 2>&1
+}
 as_user mkdir -p "$WIN_BUILD/wine/prefix"
-as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --persistent </dev/null >/dev/null 2>&1
+# One left by a run that was cut off would refuse a second.
+wine_server --kill || true
+wine_server --persistent
+trap 'wine_server --kill || true' EXIT
 as_user "$WIN_BUILD/wine-run.sh" wineboot --init </dev/null >/dev/null 2>&1
 if [ "${1:-}" = bench ]; then
     bin="$WIN_BUILD/bin"
@@ -142,11 +148,9 @@ if [ "${1:-}" = bench ]; then
         echo "== $(basename "$program")"
         as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$program"
     done
-    as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --kill
     exit 0
 fi
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)"
-as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver --kill || true
 
 (cd "$WIN_BUILD" && as_user cpack -G "ZIP;NSIS")
 echo "Установщик и архив для Windows: $WIN_BUILD/Zarent-*-win64.exe, $WIN_BUILD/Zarent-*-win64.zip"
