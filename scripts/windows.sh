@@ -136,11 +136,16 @@ wine_server() {
     as_user env WINEPREFIX="$WIN_BUILD/wine/prefix" wineserver "$@" </dev/null >/dev/null 2>&1
 }
 as_user mkdir -p "$WIN_BUILD/wine/prefix"
-# One left by a run that was cut off would refuse a second.
+# One left by a run that was cut off would refuse a second; it is told to stop, and waited for.
 wine_server --kill || true
+wine_server --wait || true
 wine_server --persistent
 trap 'wine_server --kill || true' EXIT
 as_user "$WIN_BUILD/wine-run.sh" wineboot --init </dev/null >/dev/null 2>&1
+# The first program that draws starts Wine's display services, which takes seconds, more than
+# CTest waits for a test program to list its tests: one does it beforehand.
+as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$WIN_BUILD/bin/picture_tests.exe" \
+    --gtest_list_tests </dev/null >/dev/null 2>&1
 if [ "${1:-}" = bench ]; then
     bin="$WIN_BUILD/bin"
     as_user env QT_QPA_PLATFORM=offscreen "$WIN_BUILD/wine-run.sh" "$bin/launcher_startup_bench.exe"
