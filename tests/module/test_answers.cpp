@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFrame>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -498,4 +499,39 @@ TEST_F(Module_Test, AWholeTestScripted)
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
+}
+
+// The protocol is shared by computers of both systems: an answer is the same 256 bytes
+// whichever wrote it. The fixture was written by the Linux build for this very answer; only
+// the date and the clock, which it cannot know, are put to its values before the comparison.
+TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
+{
+    Start(1, "Белова Вера Викторовна");
+    Put(17);
+    Show(2, 3);
+    Click(Marker(2, 3));
+    Click(Marker(2, 10));
+    Click(F()->SpinBtn1);
+    Click(F()->SpinBtn1);
+    Click(F()->But_Answer);
+    ASSERT_TRUE(zp::seam::takeRecorded().isEmpty());
+
+    QFile written(Prot_Path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray bytes = written.readAll();
+    QFile fixture(QStringLiteral(MODULE_TEST_DATA "/training_answer.pkd"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray expected = fixture.readAll();
+    ASSERT_EQ(bytes.size(), 2 * 256);
+    ASSERT_EQ(expected.size(), bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += 256) {
+        const auto *record = reinterpret_cast<const vt::Prot_Rec *>(bytes.constData() + at);
+        EXPECT_EQ(vt::Get_Short(record->Date, 8), zp::todayShortDate());
+        // The clock as the run shows it.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d : \\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
+            << vt::Get_Short(record->Time, 8).toStdString();
+        for (const size_t field : {offsetof(vt::Prot_Rec, Time), offsetof(vt::Prot_Rec, Date)})
+            bytes.replace(at + qsizetype(field), 9, expected.mid(at + qsizetype(field), 9));
+    }
+    EXPECT_EQ(bytes.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
 }
