@@ -23,7 +23,7 @@ CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DZARENT_QT_MINGW_PREFIX="$W
 install_missing \
     cmake ninja-build dpkg-dev xz-utils patch \
     g++-mingw-w64-x86-64-posix wine64 nsis \
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qt6-translations-l10n \
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n \
     googletest
 
 # apt-get source needs source lines; they are made from the machine's own binary ones.
@@ -114,10 +114,6 @@ build_cache() {
     as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
     fetch_source qt6-svg qt6-svg-dev
     build_cached qtsvg "$QT_CACHE/src/qt6-svg/tree" "${HOST_QT[@]}" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-    # The journal's charts.
-    fetch_source qt6-charts qt6-charts-dev
-    build_cached qtcharts "$QT_CACHE/src/qt6-charts/tree" "${HOST_QT[@]}" \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 }
 

@@ -37,11 +37,18 @@ constexpr int Reload_Delay_Ms = 400;
 // Bars of the item chart: the hardest questions.
 constexpr int Chart_Items_Count = 15;
 
-// Colours that stay apart in the marks histogram, however many groups it shows.
+// Colours that stay apart in the marks histogram.
 const QColor Group_Colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
                                 QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
                                 QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
                                 QColor(0x17, 0xbe, 0xcf)};
+
+// Past the list the colours come round again, each round darker, so that no two groups share one.
+QColor Group_Colour(size_t group)
+{
+    const size_t count = std::size(Group_Colours);
+    return Group_Colours[group % count].darker(100 + 50 * int(group / count));
+}
 
 QColor Mark_Colour(int mark)
 {
@@ -82,7 +89,7 @@ jr::Chart_Data Marks_Chart(const std::vector<std::pair<QString, jr::Summary>> &g
     chart.Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     chart.Legend = true;
     for (const auto &[group, summary] : groups)
-        chart.Sets.push_back({group, Group_Colours[chart.Sets.size() % std::size(Group_Colours)],
+        chart.Sets.push_back({group, Group_Colour(chart.Sets.size()),
                               std::vector<double>(summary.Marks.begin(), summary.Marks.end())});
     return chart;
 }

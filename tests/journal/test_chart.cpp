@@ -211,6 +211,28 @@ TEST(Chart, EmptyDataShowsTitleAndAxesWithoutBars)
         EXPECT_EQ(b.Rect.width(), 0);
 }
 
+TEST(Chart, ALongTitleTakesTwoLinesThenIsCut)
+{
+    const QString title = QStringLiteral("Доля верных ответов: 15 самых трудных вопросов");
+    const double one_line = QFontMetricsF(Title_Font()).horizontalAdvance(title) + 40;
+    struct Case {
+        double width;
+        int lines; // 0: cut
+    };
+    for (const Case &c : {Case{one_line, 1}, Case{one_line * 0.7, 2}, Case{one_line * 0.3, 0}}) {
+        SCOPED_TRACE(c.width);
+        jr::Chart_Data d = Items({QStringLiteral("1")}, {50});
+        d.Title = title;
+        const QSizeF size(c.width, 400);
+        const jr::Chart_Geometry g = Lay_Out(d, size);
+        Expect_Sound(g, size);
+        const double line = QFontMetricsF(Title_Font()).height();
+        EXPECT_NEAR(g.Title.Rect.height(), line * std::max(c.lines, 1), 1);
+        EXPECT_EQ(g.Title.Text == title, c.lines > 0);
+        EXPECT_GT(g.Plot.top(), g.Title.Rect.bottom());
+    }
+}
+
 TEST(Chart, ManyLongGroupNamesStayInALegendBesideThePlot)
 {
     struct Case {
