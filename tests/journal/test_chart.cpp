@@ -31,25 +31,23 @@ jr::Chart_Geometry Lay_Out(const jr::Chart_Data &data, QSizeF size)
 
 jr::Chart_Data Items(const QStringList &questions, std::vector<double> shares)
 {
-    jr::Chart_Data d;
-    d.Bars = Qt::Horizontal;
-    d.Title = QStringLiteral("Доля верных ответов");
-    d.Category_Title = QStringLiteral("Вопрос");
-    d.Value_Title = QStringLiteral("Доля верных, %");
-    d.Value_Max = 100;
-    d.Categories = questions;
-    d.Sets = {{d.Value_Title, Qt::blue, std::move(shares)}};
-    return d;
+    return {.Bars = Qt::Horizontal,
+            .Title = QStringLiteral("Доля верных ответов"),
+            .Category_Title = QStringLiteral("Вопрос"),
+            .Value_Title = QStringLiteral("Доля верных, %"),
+            .Categories = questions,
+            .Sets = {{QStringLiteral("Доля верных, %"), Qt::blue, std::move(shares)}},
+            .Value_Max = 100};
 }
 
 jr::Chart_Data Marks(int groups, const QString &name_stem = QStringLiteral("Группа "))
 {
-    jr::Chart_Data d;
-    d.Title = QStringLiteral("Оценки по группам");
-    d.Category_Title = QStringLiteral("Оценка");
-    d.Value_Title = QStringLiteral("Число тестов");
-    d.Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
-    d.Legend = true;
+    jr::Chart_Data d{.Title = QStringLiteral("Оценки по группам"),
+                     .Category_Title = QStringLiteral("Оценка"),
+                     .Value_Title = QStringLiteral("Число тестов"),
+                     .Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")},
+                     .Sets = {},
+                     .Legend = true};
     for (int g = 0; g < groups; ++g)
         d.Sets.push_back({name_stem + QString::number(g + 1), QColor::fromHsv(g * 30 % 360, 200, 200),
                           {double(g), double(2 * g), 3, double(g % 4)}});
