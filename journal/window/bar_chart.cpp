@@ -52,6 +52,7 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
     Chart_Geometry g;
     const bool horizontal = data.Bars == Qt::Horizontal;
     const double line = text.height();
+    const double swatch = std::round(line * 0.7);
     const QRectF inner = area.adjusted(Pad, Pad, -Pad, -Pad);
     double top = inner.top();
     if (!data.Title.isEmpty()) {
@@ -71,7 +72,7 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
         double names = 0;
         for (const Bar_Set &set : data.Sets)
             names = std::max(names, text.horizontalAdvance(set.Name));
-        legend_width = std::min(std::round(line * 0.7) + Gap + names, inner.width() * Legend_Share);
+        legend_width = std::min(swatch + Gap + names, inner.width() * Legend_Share);
         right -= legend_width + Pad;
     }
 
@@ -160,7 +161,6 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
     const int lines = std::min(sets, rows);
     if (legend_width > 0 && lines > 0) {
         const int named = sets <= rows ? sets : rows - 1;
-        const double swatch = std::round(line * 0.7);
         const double left_edge = inner.right() - legend_width;
         double y = std::clamp(g.Plot.center().y() - lines * line / 2, top, inner.bottom() - lines * line);
         for (int s = 0; s < named; ++s, y += line)
