@@ -12,8 +12,9 @@ if(TARGET Zarent_Journal)
 endif()
 
 # Qt's plugins are loaded by name at run time, so no import table names them: each is listed.
-# What they link (Qt's Core, Gui, Widgets and Svg) the programs link too.
-foreach(plugin platforms/qwindows styles/qwindowsvistastyle imageformats/qsvg iconengines/qsvgicon)
+# What they link (Qt's Core and Gui) the programs link too. The pictures are PNGs, which Qt
+# reads without a plugin.
+foreach(plugin platforms/qwindows styles/qwindowsvistastyle)
   set(file ${ZARENT_QT_MINGW_PREFIX}/plugins/${plugin}.dll)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "Qt for MinGW lacks the plugin ${file}")

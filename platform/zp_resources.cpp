@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#ifdef ZP_HAVE_SVG
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#endif
 #include <QTranslator>
 
 namespace zp {
@@ -37,7 +39,27 @@ void setupTranslations()
         delete translator;
 }
 
-QImage loadBitmapResource(const QString &folder, const QString &name, QSize size)
+#ifdef ZP_HAVE_SVG
+namespace {
+
+QImage renderSvg(const QString &path, QSize size)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    const QSize target = size.isEmpty() ? renderer.defaultSize() : size;
+    // The pictures are drawn on white, as the bitmaps they stand for were.
+    QImage image(target, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+} // namespace
+#endif
+
+QImage loadBitmapResource(const QString &folder, const QString &name, [[maybe_unused]] QSize size)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Files);
@@ -45,20 +67,14 @@ QImage loadBitmapResource(const QString &folder, const QString &name, QSize size
         const QFileInfo info(dir.filePath(entry));
         if (info.completeBaseName().compare(name, Qt::CaseInsensitive) != 0)
             continue;
+#ifdef ZP_HAVE_SVG
         // Told by the content: a resource is often named without its extension, and an SVG
         // read as a plain image would come out transparent where it is meant to be white.
-        if (QImageReader::imageFormat(info.filePath()) != "svg")
-            return QImage(info.filePath());
-        QSvgRenderer renderer(info.filePath());
-        if (!renderer.isValid())
-            return {};
-        const QSize target = size.isEmpty() ? renderer.defaultSize() : size;
-        // The pictures are drawn on white, as the bitmaps they stand for were.
-        QImage image(target, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        return image;
+        if (QImageReader::imageFormat(info.filePath()) == "svg")
+            return renderSvg(info.filePath(), size);
+#endif
+        // A build without SVG support carries its pictures already drawn, at their size.
+        return QImage(info.filePath());
     }
     return {};
 }

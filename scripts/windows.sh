@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows version on this Debian machine: Qt for MinGW (qtbase, qtsvg, qtcharts, with
-# GoogleTest and Google Benchmark) once into a cache folder outside the clone, then the project, its tests under Wine,
-# and a ZIP and an NSIS installer.
+# Builds the Windows version on this Debian machine: Qt for MinGW (qtbase, with GoogleTest and
+# Google Benchmark) once into a cache folder outside the clone, then the project, its tests under
+# Wine, and a ZIP and an NSIS installer.
 #   scripts/windows.sh        everything
 #   scripts/windows.sh qt     only the cache (the long part; an interrupted build goes on where
 #                             it stopped when the script is run again)
@@ -20,11 +20,9 @@ WIN_BUILD="$ZARENT_ROOT/build-windows"
 HOST_QT=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 CROSS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DZARENT_QT_MINGW_PREFIX="$WIN_PREFIX")
 
-install_missing \
-    cmake ninja-build dpkg-dev xz-utils patch \
-    g++-mingw-w64-x86-64-posix wine64 nsis \
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n \
-    googletest
+# The Linux build's packages first: the build machine's own tools are built with them.
+"$ZARENT_ROOT/scripts/setup.sh"
+install_missing ninja-build xz-utils patch g++-mingw-w64-x86-64-posix wine64 nsis googletest
 
 # apt-get source needs source lines; they are made from the machine's own binary ones.
 enable_sources() {
@@ -112,9 +110,6 @@ build_cache() {
     # Translations are data, the same on every platform: Debian's compiled ones are used.
     as_user mkdir -p "$WIN_PREFIX/translations"
     as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
-    fetch_source qt6-svg qt6-svg-dev
-    build_cached qtsvg "$QT_CACHE/src/qt6-svg/tree" "${HOST_QT[@]}" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 }
 
 build_cache
@@ -122,7 +117,12 @@ if [ "${1:-}" = qt ]; then
     exit 0
 fi
 
-as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD" "${CROSS[@]}" "${HOST_QT[@]}" -DCMAKE_BUILD_TYPE=Release
+# The build machine's own tools, built with Debian's Qt: the rasteriser draws the pictures for a
+# Qt without SVG support (Debian's qtsvg source is not always to be had).
+as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD/host" -G Ninja -DCMAKE_BUILD_TYPE=Release
+as_user cmake --build "$WIN_BUILD/host" --target Zarent_Rasterise
+as_user cmake -S "$ZARENT_ROOT" -B "$WIN_BUILD" "${CROSS[@]}" "${HOST_QT[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DZARENT_RASTERISE="$WIN_BUILD/host/bin/Zarent_Rasterise"
 as_user cmake --build "$WIN_BUILD" -j "$(nproc)"
 
 # Wine's folder is made once here, not by programs starting side by side, and one Wine server

@@ -453,6 +453,8 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
     }
 }
 
+// Pipes and links to devices are what a POSIX share can hold.
+#ifndef _WIN32
 TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
 {
     // Any student may put such a file in a shared folder: no click may hang or eat memory.
@@ -491,6 +493,7 @@ TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
     EXPECT_EQ(window->NameList->count(), 1);
 }
+#endif
 
 TEST_F(Launcher, ListsInUtf8OrCodePage1251)
 {

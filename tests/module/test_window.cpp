@@ -131,8 +131,9 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
             ASSERT_TRUE(view);
             EXPECT_EQ(piston->y(), vt::Piston_Top(s, p)) << int(s) << ":" << p;
             EXPECT_EQ(!fuel->isHidden(), view->Spray) << int(s) << ":" << p;
-            if (head)
+            if (head) {
                 EXPECT_EQ(head->Tag, view->Head) << int(s) << ":" << p;
+            }
         }
     }
 }

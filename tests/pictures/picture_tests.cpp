@@ -1,15 +1,19 @@
 // The marker geometry and the diagram drawings made from it, the crank geometry and the
-// scheme drawings made from it, and the SVG resources.
+// scheme drawings made from it, and the pictures the module carries.
 #include "crank_art.h"
 #include "crank_geometry.h"
 #include "diagram_art.h"
 #include "marker_geometry.h"
+#include "zplatform.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
+#ifdef RASTERISE_PROGRAM
+#include <QProcess>
+#include <QTemporaryDir>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -171,16 +175,12 @@ TEST(DiagramArt, OnlyFourDiagrams)
     EXPECT_TRUE(vt::Draw_Diagram(5).isNull());
 }
 
+// A picture drawn at its own size on white, from SVG or already drawn; null unless that size
+// is the one the module shows it at.
 QImage Render(const QString &name, QSize size)
 {
-    QSvgRenderer renderer(QStringLiteral(":/Vt_Ring/") + name);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!renderer.isValid())
-        return {};
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    const QImage image = zp::loadBitmapResource(QStringLiteral(":/Vt_Ring"), name, {});
+    return image.size() == size ? image.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 TEST(Resources, DotsHaveTheExactPixelPattern)
@@ -220,10 +220,8 @@ TEST(Resources, EveryPictureExistsAtItsSizeWithSomethingDrawn)
     for (const Picture &picture : Pictures) {
         const QString name = QString::fromLatin1(picture.name);
         expected << name;
-        QSvgRenderer renderer(QStringLiteral(":/Vt_Ring/") + name);
-        ASSERT_TRUE(renderer.isValid()) << picture.name;
-        EXPECT_EQ(renderer.defaultSize(), picture.size) << picture.name;
         const QImage image = Render(name, picture.size);
+        ASSERT_FALSE(image.isNull()) << picture.name;
         int drawn = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -235,6 +233,28 @@ TEST(Resources, EveryPictureExistsAtItsSizeWithSomethingDrawn)
     expected.sort();
     EXPECT_EQ(present, expected);
 }
+
+#ifdef RASTERISE_PROGRAM
+// The pictures drawn into PNGs for a build without SVG support are those this build shows.
+TEST(Resources, RasterisedPicturesAreTheOnesShown)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QStringList args{out.path()};
+    for (const Picture &picture : Pictures)
+        args << QStringLiteral(PICTURE_SOURCES "/%1.svg").arg(QString::fromLatin1(picture.name).toLower());
+    QProcess tool;
+    tool.start(QStringLiteral(RASTERISE_PROGRAM), args);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    for (const Picture &picture : Pictures) {
+        const QString name = QString::fromLatin1(picture.name);
+        const QImage drawn(out.filePath(name.toLower() + QStringLiteral(".png")));
+        ASSERT_EQ(drawn.size(), picture.size) << picture.name;
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_RGB32), Render(name, picture.size)) << picture.name;
+    }
+}
+#endif
 
 // ---- The crank mechanism ------------------------------------------------------------
 
