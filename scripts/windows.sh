@@ -110,10 +110,6 @@ build_cache() {
     # Translations are data, the same on every platform: Debian's compiled ones are used.
     as_user mkdir -p "$WIN_PREFIX/translations"
     as_user cp /usr/share/qt6/translations/qtbase_ru.qm "$WIN_PREFIX/translations/"
-    # The journal's charts.
-    fetch_source qt6-charts qt6-charts-dev
-    build_cached qtcharts "$QT_CACHE/src/qt6-charts/tree" "${HOST_QT[@]}" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 }
 
 build_cache

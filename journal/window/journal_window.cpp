@@ -1,16 +1,12 @@
 #include "journal_window.h"
 
+#include "bar_chart.h"
 #include "csv.h"
 #include "day_report.h"
 #include "items.h"
 #include "run_view.h"
 #include "zplatform.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,7 +15,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,7 +25,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -43,11 +37,18 @@ constexpr int Reload_Delay_Ms = 400;
 // Bars of the item chart: the hardest questions.
 constexpr int Chart_Items_Count = 15;
 
-// Colours that stay apart in the marks histogram, however many groups it shows.
+// Colours that stay apart in the marks histogram.
 const QColor Group_Colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
                                 QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
                                 QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
                                 QColor(0x17, 0xbe, 0xcf)};
+
+// Past the list the colours come round again, each round darker, so that no two groups share one.
+QColor Group_Colour(size_t group)
+{
+    const size_t count = std::size(Group_Colours);
+    return Group_Colours[group % count].darker(100 + 50 * int(group / count));
+}
 
 QColor Mark_Colour(int mark)
 {
@@ -58,6 +59,39 @@ QColor Mark_Colour(int mark)
     case 5: return QColor(0x81, 0xc9, 0x95);
     default: return {};
     }
+}
+
+// The hardest questions as bars, the hardest on top.
+jr::Chart_Data Items_Chart(const std::vector<jr::Item_Stat> &items)
+{
+    jr::Chart_Data chart;
+    chart.Bars = Qt::Horizontal;
+    chart.Title = QStringLiteral("Доля верных ответов: %1 самых трудных вопросов").arg(Chart_Items_Count);
+    chart.Category_Title = QStringLiteral("Вопрос");
+    chart.Value_Title = QStringLiteral("Доля верных, %");
+    chart.Value_Max = 100;
+    jr::Bar_Set share{chart.Value_Title, Group_Colours[0], {}};
+    for (size_t i = 0; i < std::min<size_t>(Chart_Items_Count, items.size()); ++i) {
+        chart.Categories << QString::number(items[i].Que);
+        share.Values.push_back(items[i].Facility * 100);
+    }
+    chart.Sets.push_back(std::move(share));
+    return chart;
+}
+
+// Marks of the shown tests, one bar set a group.
+jr::Chart_Data Marks_Chart(const std::vector<std::pair<QString, jr::Summary>> &groups)
+{
+    jr::Chart_Data chart;
+    chart.Title = QStringLiteral("Оценки по группам (без незавершённых тестов)");
+    chart.Category_Title = QStringLiteral("Оценка");
+    chart.Value_Title = QStringLiteral("Число тестов");
+    chart.Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+    chart.Legend = true;
+    for (const auto &[group, summary] : groups)
+        chart.Sets.push_back({group, Group_Colour(chart.Sets.size()),
+                              std::vector<double>(summary.Marks.begin(), summary.Marks.end())});
+    return chart;
 }
 
 template <class W>
@@ -292,10 +326,9 @@ void TJournal_Window::Build()
         QStringLiteral("Доля верных в верхней трети прогонов (по числу верных ответов) минус доля в нижней трети"));
     split->addWidget(Tw_Items);
     auto *charts = new QSplitter(Qt::Horizontal);
-    Chart_Items = Named(new QChartView, "Chart_Items");
-    Chart_Marks = Named(new QChartView, "Chart_Marks");
-    for (QChartView *v : {Chart_Items, Chart_Marks}) {
-        v->setRenderHint(QPainter::Antialiasing);
+    Chart_Items = Named(new TBar_Chart, "Chart_Items");
+    Chart_Marks = Named(new TBar_Chart, "Chart_Marks");
+    for (TBar_Chart *v : {Chart_Items, Chart_Marks}) {
         v->setMinimumHeight(260);
         charts->addWidget(v);
     }
@@ -484,66 +517,8 @@ void TJournal_Window::Update_Items()
         }
     }
 
-    // The hardest questions as bars, the hardest on top.
-    auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Доля верных ответов: %1 самых трудных вопросов").arg(Chart_Items_Count));
-    auto *set = new QBarSet(QStringLiteral("Доля верных, %"));
-    QStringList names;
-    const int shown = std::min<int>(Chart_Items_Count, int(items.size()));
-    for (int i = shown - 1; i >= 0; --i) {
-        *set << items[size_t(i)].Facility * 100;
-        names << QString::number(items[size_t(i)].Que);
-    }
-    auto *bars = new QHorizontalBarSeries;
-    bars->append(set);
-    chart->addSeries(bars);
-    auto *questions = new QBarCategoryAxis;
-    questions->append(names);
-    questions->setTitleText(QStringLiteral("Вопрос"));
-    questions->setTruncateLabels(false);
-    chart->addAxis(questions, Qt::AlignLeft);
-    bars->attachAxis(questions);
-    auto *share = new QValueAxis;
-    share->setRange(0, 100);
-    share->setLabelFormat(QStringLiteral("%d"));
-    share->setTitleText(QStringLiteral("Доля верных, %"));
-    chart->addAxis(share, Qt::AlignBottom);
-    bars->attachAxis(share);
-    chart->legend()->hide();
-    QChart *old = Chart_Items->chart();
-    Chart_Items->setChart(chart);
-    delete old;
-
-    // Marks of the shown tests, one bar set a group.
-    auto *marks_chart = new QChart;
-    marks_chart->setTitle(QStringLiteral("Оценки по группам (без незавершённых тестов)"));
-    auto *groups = new QBarSeries;
-    uint32_t most = 1;
-    for (const auto &[group, summary] : jr::Summaries_By_Group(*Data, Model.Rows())) {
-        auto *group_set = new QBarSet(group);
-        group_set->setColor(Group_Colours[size_t(groups->count()) % std::size(Group_Colours)]);
-        for (uint32_t n : summary.Marks) {
-            *group_set << n;
-            most = std::max(most, n);
-        }
-        groups->append(group_set);
-    }
-    marks_chart->addSeries(groups);
-    auto *mark_axis = new QBarCategoryAxis;
-    mark_axis->append({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
-    marks_chart->addAxis(mark_axis, Qt::AlignBottom);
-    groups->attachAxis(mark_axis);
-    auto *count_axis = new QValueAxis;
-    count_axis->setRange(0, most);
-    count_axis->setTickType(QValueAxis::TicksDynamic);
-    count_axis->setTickInterval(std::max(1u, most / 5));
-    count_axis->setLabelFormat(QStringLiteral("%d"));
-    marks_chart->addAxis(count_axis, Qt::AlignLeft);
-    groups->attachAxis(count_axis);
-    marks_chart->legend()->setAlignment(Qt::AlignRight);
-    old = Chart_Marks->chart();
-    Chart_Marks->setChart(marks_chart);
-    delete old;
+    Chart_Items->Set_Chart(Items_Chart(items));
+    Chart_Marks->Set_Chart(Marks_Chart(jr::Summaries_By_Group(*Data, Model.Rows())));
 }
 
 // ---- Handlers ---------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class QChartView;
+class TBar_Chart;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -114,5 +114,5 @@ private:
     QLineEdit *Ed_Student;
     QTableView *Tv_Journal;
     QTableWidget *Tw_Items, *Tw_Problems;
-    QChartView *Chart_Items, *Chart_Marks;
+    TBar_Chart *Chart_Items, *Chart_Marks;
 };

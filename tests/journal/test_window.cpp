@@ -1,8 +1,11 @@
 // The journal window driven by its controls' names on the sample protocols: open a
 // folder, see the problems, filter a group, open a run, export CSV and PDF, watch a file
 // arrive; and the sample writer itself.
+#include "bar_chart.h"
+#include "csv.h"
 #include "fixture.h"
 #include "journal_window.h"
+#include "journal_view.h"
 #include "judge.h"
 #include "run_view.h"
 #include "sample_protocols.h"
@@ -10,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -157,6 +161,58 @@ TEST_F(Window, OpenFilterOpenARunExport)
     ASSERT_GT(items->rowCount(), 1);
     EXPECT_LE(items->item(0, 2)->text().replace(u',', u'.').toDouble(),
               items->item(items->rowCount() - 1, 2)->text().replace(u',', u'.').toDouble());
+}
+
+// The hardest question heads the item chart, as it heads the table; the marks chart has a
+// bar set for each group shown, holding the marks the summary counts.
+TEST_F(Window, ChartsShowTheShownRuns)
+{
+    auto *items_chart = Get<TBar_Chart>("Chart_Items");
+    auto *marks_chart = Get<TBar_Chart>("Chart_Marks");
+    EXPECT_TRUE(items_chart->Chart().Categories.isEmpty());
+    EXPECT_TRUE(marks_chart->Chart().Sets.empty());
+
+    QSignalSpy loaded(&W, &TJournal_Window::Loaded);
+    W.Open_Folder(Report);
+    ASSERT_TRUE(loaded.wait(20000));
+    auto *items = Get<QTableWidget>("Tw_Items");
+    const jr::Chart_Data &hardest = items_chart->Chart();
+    ASSERT_EQ(hardest.Categories.size(), std::min(items->rowCount(), 15));
+    ASSERT_EQ(hardest.Sets.size(), 1u);
+    for (int r : {0, int(hardest.Categories.size()) - 1}) {
+        EXPECT_EQ(hardest.Categories[r], items->item(r, 0)->text());
+        EXPECT_EQ(jr::Index_Text(hardest.Sets[0].Values[size_t(r)] / 100), items->item(r, 2)->text());
+    }
+    EXPECT_LE(hardest.Sets[0].Values.front(), hardest.Sets[0].Values.back());
+
+    const auto marks_of_groups = [&] {
+        std::array<double, 4> marks{};
+        for (const jr::Bar_Set &set : marks_chart->Chart().Sets)
+            for (size_t m = 0; m < 4; ++m)
+                marks[m] += set.Values.at(m);
+        return marks;
+    };
+    auto *view = Get<QTableView>("Tv_Journal");
+    const auto *model = static_cast<const TJournal_Model *>(view->model());
+    const jr::Summary all = jr::Summarize(*W.Journal(), model->Rows());
+    EXPECT_EQ(marks_chart->Chart().Sets.size(), W.Journal()->Groups.size());
+    EXPECT_EQ(marks_of_groups(), (std::array<double, 4>{double(all.Marks[0]), double(all.Marks[1]),
+                                                        double(all.Marks[2]), double(all.Marks[3])}));
+
+    auto *group = Get<QComboBox>("Cb_Group");
+    group->setCurrentIndex(group->findText(QStringLiteral("Группа 2")));
+    ASSERT_EQ(marks_chart->Chart().Sets.size(), 1u);
+    EXPECT_EQ(marks_chart->Chart().Sets[0].Name, QStringLiteral("Группа 2"));
+    const jr::Summary one = jr::Summarize(*W.Journal(), model->Rows());
+    EXPECT_EQ(marks_of_groups(), (std::array<double, 4>{double(one.Marks[0]), double(one.Marks[1]),
+                                                        double(one.Marks[2]), double(one.Marks[3])}));
+
+    // No run shown: empty charts, still drawn.
+    Get<QLineEdit>("Ed_Student")->setText(QStringLiteral("Нет такого студента"));
+    EXPECT_TRUE(items_chart->Chart().Categories.isEmpty());
+    EXPECT_TRUE(marks_chart->Chart().Sets.empty());
+    EXPECT_FALSE(items_chart->grab().isNull());
+    EXPECT_FALSE(marks_chart->grab().isNull());
 }
 
 TEST_F(Window, NewProtocolInTheFolderReloadsTheJournal)
