@@ -296,7 +296,7 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
         }
         Student_File file;
         file.Path = info.filePath();
-        file.Student = info.completeBaseName();
+        file.Student = vt::Name_Of_File(info.completeBaseName());
         QString note;
         const QString unusable = Add_File(journal, file, recs, texts, note);
         if (!unusable.isEmpty()) {

@@ -59,10 +59,11 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
         // A title too long for one line takes two, and is cut only when two are not enough.
         const int wrap = Qt::AlignCenter | Qt::TextWordWrap;
         const QRectF wrapped = title.boundingRect(QRectF(0, 0, inner.width(), 0), wrap, data.Title);
-        g.Title = wrapped.height() <= 2 * title.height() + 1 && wrapped.width() <= inner.width()
+        // Lines are a line spacing apart, which is more than a line's height in fonts with leading.
+        g.Title = wrapped.height() <= 2 * title.lineSpacing() + 1 && wrapped.width() <= inner.width()
                       ? Chart_Text{data.Title, QRectF(inner.left(), top, inner.width(), wrapped.height()), wrap}
                       : Chart_Text{title.elidedText(data.Title, Qt::ElideRight, inner.width()),
-                                   QRectF(inner.left(), top, inner.width(), title.height())};
+                                   QRectF(inner.left(), top, inner.width(), title.lineSpacing())};
         top += g.Title.Rect.height() + Pad;
     }
 

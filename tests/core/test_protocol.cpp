@@ -300,22 +300,6 @@ TEST(CountByte, Saturates)
 }
 
 // The file name back to the name: %XX is the character XX, anything else stands for itself.
-QString Decoded(const QString &file_name)
-{
-    QString name;
-    for (qsizetype i = 0; i < file_name.size(); ++i) {
-        bool hex = false;
-        const uint code = i + 2 < file_name.size() && file_name.at(i) == u'%' ? file_name.mid(i + 1, 2).toUInt(&hex, 16) : 0;
-        if (hex) {
-            name += QChar(code);
-            i += 2;
-        } else {
-            name += file_name.at(i);
-        }
-    }
-    return name;
-}
-
 TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
 {
     struct Case {
@@ -345,7 +329,7 @@ TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(vt::Safe_File_Name(c.Name), c.Safe) << c.Name.toStdString();
-        EXPECT_EQ(Decoded(c.Safe), c.Name) << c.Name.toStdString();
+        EXPECT_EQ(vt::Name_Of_File(c.Safe), c.Name) << c.Name.toStdString();
         EXPECT_EQ(vt::Protocol_Path(c.Name),
                   QDir::toNativeSeparators(QStringLiteral("Report/") + c.Safe + QStringLiteral(".pkd")));
     }
@@ -379,6 +363,10 @@ TEST_F(Protocol, NamesTooLongForAFileNameGetAShortUniqueOne)
         EXPECT_LE(file.toUtf8().size() + 4, 255) << n.left(20).toStdString();
         EXPECT_TRUE(file.startsWith(QString(100, n.at(0))));
         EXPECT_TRUE(files.insert(file).second) << n.left(20).toStdString() << " shares a file";
+        // Read back, it is the name's start and a mark that the rest is left out.
+        const QString shown = vt::Name_Of_File(file);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(n.startsWith(shown.chopped(1)));
         // The file system takes the name.
         Append(Dir.filePath(vt::Protocol_Path(n)), Rec("1", "x"), vt::If_Missing::Create);
     }

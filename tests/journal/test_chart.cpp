@@ -224,7 +224,7 @@ TEST(Chart, ALongTitleTakesTwoLinesThenIsCut)
         const QSizeF size(c.width, 400);
         const jr::Chart_Geometry g = Lay_Out(d, size);
         Expect_Sound(g, size);
-        const double line = QFontMetricsF(Title_Font()).height();
+        const double line = QFontMetricsF(Title_Font()).lineSpacing();
         EXPECT_NEAR(g.Title.Rect.height(), line * std::max(c.lines, 1), 1);
         EXPECT_EQ(g.Title.Text == title, c.lines > 0);
         EXPECT_GT(g.Plot.top(), g.Title.Rect.bottom());

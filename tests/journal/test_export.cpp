@@ -99,7 +99,8 @@ TEST_F(Items, DayReportHoldsTheGroupTableMarksAndHardestQuestions)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// A test and a training run of two students, one with ";" and quotes in his file name.
+// A test and a training run of two students, one with ";" and quotes in his name, which his
+// file name holds escaped.
 class Two_Students : public testing::Test {
 protected:
     void SetUp() override
@@ -111,7 +112,7 @@ protected:
         fx::Write(Dir.filePath(QStringLiteral("Петров П.П..pkd")),
                   {fx::First(petrov), Answer(1, fx::Right_Arc, 1, 5, petrov),
                    Answer(2, fx::Wrong_Arc, 1, 2, petrov, QStringLiteral("02:10"))});
-        fx::Write(Dir.filePath(QStringLiteral("Сидоров; \"С\".pkd")),
+        fx::Write(Dir.filePath(vt::Safe_File_Name(QStringLiteral("Сидоров; \"С\"")) + QStringLiteral(".pkd")),
                   {fx::First(sidorov), Answer(1, fx::Right_Point, 1, 5, sidorov)});
         J = *jr::Load_Folder(Dir.path());
     }

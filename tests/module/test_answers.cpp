@@ -519,7 +519,7 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
     QFile written(Prot_Path());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     QByteArray bytes = written.readAll();
-    QFile fixture(QStringLiteral(MODULE_TEST_DATA "/training_answer.pkd"));
+    QFile fixture(QStringLiteral(":/module_test/training_answer.pkd"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray expected = fixture.readAll();
     ASSERT_EQ(bytes.size(), 2 * 256);

@@ -137,8 +137,15 @@ public:
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         mode == Mode::Create ? OPEN_ALWAYS : OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (H == INVALID_HANDLE_VALUE)
-            Fail_Open(GetLastError(), folder_error);
+        if (H == INVALID_HANDLE_VALUE) {
+            const DWORD err = GetLastError();
+            // Windows refuses to open a folder as a file with "access denied": said as it is.
+            const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()));
+            if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES
+                && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                Fail_With(zp::notRegularFileText(attributes));
+            Fail_Open(err, folder_error);
+        }
         Lock(mode == Mode::Read);
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(H, &info))
@@ -567,6 +574,26 @@ QString Safe_File_Name(const QString &name)
             break;
         }
     return safe.left(cut) + marker + digest;
+}
+
+QString Name_Of_File(const QString &file_name)
+{
+    QString name;
+    name.reserve(file_name.size());
+    for (qsizetype i = 0; i < file_name.size(); ++i) {
+        const QChar c = file_name.at(i);
+        if (c != u'%' || i + 2 >= file_name.size() || !Is_Hex(file_name.at(i + 1)) || !Is_Hex(file_name.at(i + 2))) {
+            name += c;
+            continue;
+        }
+        const char16_t code = char16_t(file_name.mid(i + 1, 2).toUShort(nullptr, 16));
+        // Only a digest follows the marker of a shortened name: '~' itself is never escaped.
+        if (code == u'~')
+            return name + QChar(0x2026);
+        name += QChar(code);
+        i += 2;
+    }
+    return name;
 }
 
 QString Protocol_Path(const QString &name)

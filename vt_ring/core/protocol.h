@@ -59,6 +59,9 @@ QString Protocol_Path(const QString &name);
 // name would pass the file systems' 255-byte limit keeps its start and gets a digest of
 // the whole name after "%7E", an escape that no other name's file name holds.
 QString Safe_File_Name(const QString &name);
+// The name a protocol's file name (without ".pkd") stands for: Safe_File_Name undone, and
+// "…" where a long name was cut for its digest.
+QString Name_Of_File(const QString &file_name);
 
 // Every failure of the file operations: what() is Russian UTF-8 with the file (shortened
 // in the middle when long) and the cause, e.g.
