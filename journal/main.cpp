@@ -10,6 +10,11 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -41,6 +46,10 @@ int main(int argc, char **argv)
     err.open(stderr, QIODevice::WriteOnly);
     if (jr::Wants_Csv(arguments)) {
         QCoreApplication app(argc, argv);
+#ifdef _WIN32
+        // The CSV's lines end in CR LF already: the C library must not put another CR before LF.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
         return jr::Csv_Command(arguments, out, err);

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -420,19 +421,23 @@ void TJournal_Window::Load_Finished()
     if (!future.isCanceled() && future.resultCount() > 0) {
         Data = std::make_shared<const jr::Journal>(std::move(*future.result()));
         // Appends to a file and new files both bring a reload, so a test session is
-        // watched as it goes.
-        if (!Watcher.files().isEmpty())
-            Watcher.removePaths(Watcher.files());
-        if (!Watcher.directories().isEmpty())
-            Watcher.removePaths(Watcher.directories());
+        // watched as it goes. Only what changed is handed to the watcher: a reload in the
+        // middle of a session adds the new files, and the rest stay watched as they were.
+        QSet<QString> wanted;
         if (Data->Folder_Error.isEmpty()) {
-            Watcher.addPath(Data->Folder);
-            QStringList files;
+            wanted.insert(Data->Folder);
             for (const jr::Student_File &f : Data->Files)
-                files << f.Path;
-            if (!files.isEmpty())
-                Watcher.addPaths(files);
+                wanted.insert(f.Path);
         }
+        const QStringList watched = Watcher.files() + Watcher.directories();
+        QStringList gone;
+        for (const QString &path : watched)
+            if (!wanted.remove(path))
+                gone << path;
+        if (!gone.isEmpty())
+            Watcher.removePaths(gone);
+        if (!wanted.isEmpty())
+            Watcher.addPaths(wanted.values());
         Show_Journal();
     }
     emit Loaded();

@@ -16,16 +16,25 @@ namespace {
 // Within a pixel's rounding.
 constexpr double Near = 1e-6;
 
+// A font every test machine has, rather than the system's default, which another system may
+// only stand in for.
+QFont Text_Font()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(12);
+    return f;
+}
+
 QFont Title_Font()
 {
-    QFont f = QApplication::font();
+    QFont f = Text_Font();
     f.setBold(true);
     return f;
 }
 
 jr::Chart_Geometry Lay_Out(const jr::Chart_Data &data, QSizeF size)
 {
-    return jr::Lay_Out_Chart(data, QRectF(QPointF(0, 0), size), QFontMetricsF(QApplication::font()),
+    return jr::Lay_Out_Chart(data, QRectF(QPointF(0, 0), size), QFontMetricsF(Text_Font()),
                              QFontMetricsF(Title_Font()));
 }
 
