@@ -151,7 +151,11 @@ if [ "${1:-}" = bench ]; then
     done
     exit 0
 fi
-as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)"
+# Now and then a journal test's process, its threads ended and its result written, waits
+# forever on Wine's server on its way out (seen with Wine 8; the process is gone on Windows):
+# such a test is stopped after two minutes and run again, up to three times.
+as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$WIN_BUILD" --output-on-failure -j "$(nproc)" \
+    --timeout 120 --repeat after-timeout:3
 
 (cd "$WIN_BUILD" && as_user cpack -G "ZIP;NSIS")
 echo "Установщик и архив для Windows: $WIN_BUILD/Zarent-*-win64.exe, $WIN_BUILD/Zarent-*-win64.zip"

@@ -24,9 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -221,12 +218,6 @@ TEST_F(Window, ChartsShowTheShownRuns)
 
 TEST_F(Window, NewProtocolInTheFolderReloadsTheJournal)
 {
-#ifdef _WIN32
-    // Wine 8 leaves a process whose folder-change notification has fired alive at its end,
-    // now and then, even past TerminateProcess; Windows ends it.
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
-        GTEST_SKIP() << "a change notification under Wine may keep the process from ending";
-#endif
     QSignalSpy loaded(&W, &TJournal_Window::Loaded);
     W.Open_Folder(Report);
     ASSERT_TRUE(loaded.wait(20000));
