@@ -527,8 +527,8 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
     for (qsizetype at = 0; at < bytes.size(); at += 256) {
         const auto *record = reinterpret_cast<const vt::Prot_Rec *>(bytes.constData() + at);
         EXPECT_EQ(vt::Get_Short(record->Date, 8), zp::todayShortDate());
-        // The clock as the run shows it.
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d : \\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
+        // The clock as the run shows it: "00 : 00" until its first tick, then "mm:ss".
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d ?: ?\\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
             << vt::Get_Short(record->Time, 8).toStdString();
         for (const size_t field : {offsetof(vt::Prot_Rec, Time), offsetof(vt::Prot_Rec, Date)})
             bytes.replace(at + qsizetype(field), 9, expected.mid(at + qsizetype(field), 9));
