@@ -140,10 +140,11 @@ public:
         if (H == INVALID_HANDLE_VALUE) {
             const DWORD err = GetLastError();
             // Windows refuses to open a folder as a file with "access denied": said as it is.
-            const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()));
-            if (err == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES
-                && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-                Fail_With(zp::notRegularFileText(attributes));
+            if (err == ERROR_ACCESS_DENIED) {
+                const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path.utf16()));
+                if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                    Fail_With(zp::notRegularFileText(attributes));
+            }
             Fail_Open(err, folder_error);
         }
         Lock(mode == Mode::Read);
