@@ -2,6 +2,9 @@
 
 ZARENT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZARENT_BUILD="$ZARENT_ROOT/build"
+# The package is built apart from the tests: only the programs, without GoogleTest, Google
+# Benchmark or Qt Test, so that a build for a lab never needs them.
+ZARENT_PACKAGE_BUILD="$ZARENT_ROOT/build-package"
 
 # The scripts run as the calling user and ask for root only to install packages. Called
 # through "sudo" all the same, the build and the program belong to the user who called
@@ -55,4 +58,12 @@ build() {
     fi
     as_user cmake -S "$ZARENT_ROOT" -B "$ZARENT_BUILD"
     as_user cmake --build "$ZARENT_BUILD" -j "$(nproc)" "${targets[@]}"
+}
+
+# Configures the programs-only build and makes the Debian package in it.
+build_package() {
+    as_user cmake -S "$ZARENT_ROOT" -B "$ZARENT_PACKAGE_BUILD" -DBUILD_TESTING=OFF -DZARENT_BUILD_BENCHMARKS=OFF \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    rm -f "$ZARENT_PACKAGE_BUILD"/zarent_*.deb
+    as_user cmake --build "$ZARENT_PACKAGE_BUILD" --target package -j "$(nproc)"
 }

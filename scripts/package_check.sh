@@ -11,11 +11,10 @@ fail() {
     exit 1
 }
 
-rm -f "$ZARENT_BUILD"/zarent_*.deb
-cmake --build "$ZARENT_BUILD" --target package -j "$(nproc)"
-debs=("$ZARENT_BUILD"/zarent_*.deb)
+build_package
+debs=("$ZARENT_PACKAGE_BUILD"/zarent_*.deb)
 if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    fail "no single package in $ZARENT_BUILD"
+    fail "no single package in $ZARENT_PACKAGE_BUILD"
 fi
 deb="${debs[0]}"
 echo "== $deb"
