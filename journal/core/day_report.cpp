@@ -58,8 +58,7 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
                                         Item_Column::Text};
     for (Item_Column c : item_columns)
         html += QStringLiteral("<th%1>%2</th>")
-                    .arg(c == Item_Column::Text ? QStringLiteral(" width=\"65%\"") : QString(),
-                         c == Item_Column::Text ? QStringLiteral("Текст") : Item_Column_Title(c));
+                    .arg(c == Item_Column::Text ? QStringLiteral(" width=\"65%\"") : QString(), Item_Column_Title(c));
     html += QStringLiteral("</tr>");
     const std::vector<Item_Stat> items = Item_Analysis(journal, runs);
     for (size_t i = 0; i < items.size() && i < 5; ++i) {

@@ -3,6 +3,7 @@
 // arrive; and the sample writer itself.
 #include "bar_chart.h"
 #include "csv.h"
+#include "day_report.h"
 #include "fixture.h"
 #include "journal_model.h"
 #include "journal_window.h"
@@ -281,6 +282,37 @@ TEST_F(Window, NewProtocolInTheFolderReloadsTheJournal)
               {fx::First(reg), fx::Answer(1, fx::Right_Arc, 1, 5, reg)});
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(view->model()->rowCount(), before + 1);
+}
+
+// A column has one title: the window's headers, the CSVs' first lines and the day report's
+// table heads say the same.
+TEST_F(Window, ColumnTitlesAreTheSameInTheWindowTheCsvsAndTheDayReport)
+{
+    Load();
+    const auto titles = [](const QTableView *view) {
+        QStringList texts;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            texts << view->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    };
+    const auto csv_titles = [&](const char *button) {
+        Click(button);
+        const QByteArray csv = Read(Dir.filePath(QStringLiteral("journal.csv")));
+        return QString::fromUtf8(csv.left(csv.indexOf("\r\n"))).remove(QChar(0xFEFF)).split(u';');
+    };
+    const QStringList runs = titles(Journal()), items = titles(Get<QTableView>("Tw_Items"));
+    EXPECT_EQ(runs.size(), int(jr::Column::Count));
+    EXPECT_EQ(csv_titles("But_Csv"), runs);
+    EXPECT_EQ(csv_titles("But_Items_Csv"), items);
+    EXPECT_TRUE(items.contains(QStringLiteral("Различение")));
+
+    const QString html = jr::Day_Report_Html(*W.Journal(), Cell(0, jr::Column::Group), Cell(0, jr::Column::Date));
+    for (const jr::Column c : {jr::Column::Student, jr::Column::Answers, jr::Column::Right, jr::Column::Mark,
+                               jr::Column::Time, jr::Column::Status})
+        EXPECT_TRUE(html.contains(u'>' + runs[int(c)] + QStringLiteral("</th>"))) << runs[int(c)].toStdString();
+    for (const jr::Item_Column c : {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility,
+                                    jr::Item_Column::Text})
+        EXPECT_TRUE(html.contains(u'>' + items[int(c)] + QStringLiteral("</th>"))) << items[int(c)].toStdString();
 }
 
 // A click on a column header re-sorts the journal; the run selected before is the run
