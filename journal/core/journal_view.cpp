@@ -27,31 +27,36 @@ auto Default_Key(const Journal &journal, const Run &run)
                            journal.Files[run.File].Student_Rank, run.Begin);
 }
 
-int64_t Sort_Key(const Journal &journal, const Run &r, Column sort)
-{
-    switch (sort) {
-    case Column::Student: return journal.Files[r.File].Student_Rank;
-    case Column::Group: return r.Group_Rank;
-    case Column::Date: return Day_Key(r);
-    case Column::Mode: return int64_t(r.Kind);
-    case Column::Answers: return r.Answers();
-    case Column::Right: return r.Good;
-    case Column::Mark: return r.Mark;
-    case Column::Time: return r.Seconds;
-    case Column::Status: return Status_Rank(r);
-    case Column::Count: break;
-    }
-    return 0;
-}
+// Whether run a comes before run b. One object for a whole sort, with the key worked out
+// inside the comparison, so that sorting a big folder has it all inlined.
+struct Run_Order {
+    const Journal &Data;
+    Column Sort;
+    bool Descending;
 
-// Kept here, apart from the exported Before, so that sorting a big folder has it inlined.
-inline bool Ordered(const Journal &journal, const Run &a, const Run &b, Column sort, bool descending)
-{
-    const int64_t ka = Sort_Key(journal, a, sort), kb = Sort_Key(journal, b, sort);
-    if (ka != kb)
-        return descending ? ka > kb : ka < kb;
-    return Default_Key(journal, a) < Default_Key(journal, b);
-}
+    bool operator()(const Run &a, const Run &b) const
+    {
+        auto key = [&](const Run &r) -> int64_t {
+            switch (Sort) {
+            case Column::Student: return Data.Files[r.File].Student_Rank;
+            case Column::Group: return r.Group_Rank;
+            case Column::Date: return Day_Key(r);
+            case Column::Mode: return int64_t(r.Kind);
+            case Column::Answers: return r.Answers();
+            case Column::Right: return r.Good;
+            case Column::Mark: return r.Mark;
+            case Column::Time: return r.Seconds;
+            case Column::Status: return Status_Rank(r);
+            case Column::Count: break;
+            }
+            return 0;
+        };
+        const int64_t ka = key(a), kb = key(b);
+        if (ka != kb)
+            return Descending ? ka > kb : ka < kb;
+        return Default_Key(Data, a) < Default_Key(Data, b);
+    }
+};
 
 } // namespace
 
@@ -108,7 +113,7 @@ bool Run_Filter::Passes(const Run &run) const
 
 bool Before(const Journal &journal, const Run &a, const Run &b, Column sort, bool descending)
 {
-    return Ordered(journal, a, b, sort, descending);
+    return Run_Order{journal, sort, descending}(a, b);
 }
 
 std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, Column sort,
@@ -120,9 +125,8 @@ std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, 
     for (uint32_t i = 0; i < journal.Runs.size(); ++i)
         if (passing.Passes(journal.Runs[i]))
             rows.push_back(i);
-    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
-        return Ordered(journal, journal.Runs[a], journal.Runs[b], sort, descending);
-    });
+    const Run_Order order{journal, sort, descending};
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return order(journal.Runs[a], journal.Runs[b]); });
     return rows;
 }
 
