@@ -134,10 +134,12 @@ std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journa
 {
     const Run &was = from.Runs[run];
     const QString &path = from.Files[was.File].Path;
-    for (uint32_t i = 0; i < in.Runs.size(); ++i)
-        if (in.Runs[i].Begin == was.Begin && in.Files[in.Runs[i].File].Path == path)
-            return i;
-    return std::nullopt;
+    const auto same = std::find_if(in.Runs.begin(), in.Runs.end(), [&](const Run &r) {
+        return r.Begin == was.Begin && in.Files[r.File].Path == path;
+    });
+    if (same == in.Runs.end())
+        return std::nullopt;
+    return uint32_t(same - in.Runs.begin());
 }
 
 QString Cell_Text(const Journal &journal, const Run &run, Column column)
