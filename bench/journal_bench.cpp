@@ -1,8 +1,10 @@
 // The journal's costs on a big folder: 1 000 protocol files of 300 records each
 // (300 000 records, 75 MiB). Loading (reading, splitting into runs, re-judging every
 // answer with the key) is measured beside reading all the bytes of the same files once;
-// then filtering and sorting the journal view of those runs.
+// then filtering and sorting the journal view of those runs, by itself and through the
+// window's sort/filter proxy.
 #include "journal_data.h"
+#include "journal_model.h"
 #include "journal_view.h"
 #include "protocol.h"
 #include "read_bytes.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -122,6 +125,32 @@ void BM_Filter_Sort(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Filter_Sort)
+    ->ArgNames({"modes", "search", "column"})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})
+    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Mark)})
+    ->Args({int(jr::Mode_Filter::Tests), 1, int(jr::Column::Group)})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The window shows the journal through a proxy that asks Qt's sort for one comparison at a
+// time: a new filter on a fresh proxy, then a click on the column's header.
+void BM_Proxy_Filter_Sort(benchmark::State &state)
+{
+    static const auto journal = std::make_shared<const jr::Journal>(Loaded());
+    jr::Filter filter;
+    filter.Modes = jr::Mode_Filter(state.range(0));
+    filter.From = QDate(2026, 12, 3);
+    filter.Student = state.range(1) ? QStringLiteral("студент 1") : QString();
+    for (auto _ : state) {
+        jr::Journal_Proxy proxy;
+        proxy.Set(journal, filter);
+        proxy.sort(int(state.range(2)), Qt::DescendingOrder);
+        state.counters["rows"] = double(proxy.rowCount());
+        benchmark::DoNotOptimize(proxy.Run_At(0));
+    }
+}
+BENCHMARK(BM_Proxy_Filter_Sort)
     ->ArgNames({"modes", "search", "column"})
     ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
     ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})

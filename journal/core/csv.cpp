@@ -2,7 +2,6 @@
 
 #include "journal_view.h"
 
-#include <QLocale>
 #include <QStringList>
 
 namespace jr {
@@ -33,12 +32,6 @@ public:
 
 } // namespace
 
-QString Index_Text(std::optional<double> value)
-{
-    return value ? QLocale(QLocale::Russian, QLocale::Russia).toString(*value, 'f', 2)
-                 : QStringLiteral("—");
-}
-
 QByteArray Journal_Csv(const Journal &journal, const std::vector<uint32_t> &runs)
 {
     Csv csv;
@@ -58,11 +51,16 @@ QByteArray Journal_Csv(const Journal &journal, const std::vector<uint32_t> &runs
 QByteArray Items_Csv(const std::vector<Item_Stat> &items)
 {
     Csv csv;
-    csv.Row({QStringLiteral("Вопрос"), QStringLiteral("Задан раз"), QStringLiteral("Доля верных"),
-             QStringLiteral("Различающая способность"), QStringLiteral("Текст вопроса")});
-    for (const Item_Stat &s : items)
-        csv.Row({QString::number(s.Que), QString::number(s.Asked), Index_Text(s.Facility),
-                 Index_Text(s.Discrimination), Question_Text(s.Que)});
+    QStringList header;
+    for (int c = 0; c < int(Item_Column::Count); ++c)
+        header << Item_Column_Title(Item_Column(c));
+    csv.Row(header);
+    for (const Item_Stat &s : items) {
+        QStringList row;
+        for (int c = 0; c < int(Item_Column::Count); ++c)
+            row << Item_Cell_Text(s, Item_Column(c));
+        csv.Row(row);
+    }
     return csv.Bytes;
 }
 

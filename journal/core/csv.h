@@ -14,10 +14,7 @@ namespace jr {
 // The journal's columns for the given runs, in their order.
 QByteArray Journal_Csv(const Journal &journal, const std::vector<uint32_t> &runs);
 
-// Question, times asked, facility, discrimination, text.
+// The item analysis' columns.
 QByteArray Items_Csv(const std::vector<Item_Stat> &items);
-
-// Two decimals with a comma ("0,67"); "—" for none.
-QString Index_Text(std::optional<double> value);
 
 } // namespace jr

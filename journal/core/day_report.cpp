@@ -1,6 +1,5 @@
 #include "day_report.h"
 
-#include "csv.h"
 #include "items.h"
 #include "journal_view.h"
 
@@ -54,14 +53,20 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
     html += QStringLiteral("<h2>Оценки</h2><p>%1</p>")
                 .arg(Summary_Text(Summarize(journal, runs)).toHtmlEscaped());
 
-    html += QStringLiteral("<h2>Самые трудные вопросы</h2><table width=\"100%\"><tr><th>Вопрос</th>"
-                           "<th>Задан раз</th><th>Доля верных</th><th width=\"65%\">Текст</th></tr>");
+    html += QStringLiteral("<h2>Самые трудные вопросы</h2><table width=\"100%\"><tr>");
+    const Item_Column item_columns[] = {Item_Column::Que, Item_Column::Asked, Item_Column::Facility,
+                                        Item_Column::Text};
+    for (Item_Column c : item_columns)
+        html += QStringLiteral("<th%1>%2</th>")
+                    .arg(c == Item_Column::Text ? QStringLiteral(" width=\"65%\"") : QString(), Item_Column_Title(c));
+    html += QStringLiteral("</tr>");
     const std::vector<Item_Stat> items = Item_Analysis(journal, runs);
-    for (size_t i = 0; i < items.size() && i < 5; ++i)
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                    .arg(items[i].Que)
-                    .arg(items[i].Asked)
-                    .arg(Index_Text(items[i].Facility), Question_Text(items[i].Que).toHtmlEscaped());
+    for (size_t i = 0; i < items.size() && i < 5; ++i) {
+        html += QStringLiteral("<tr>");
+        for (Item_Column c : item_columns)
+            html += QStringLiteral("<td>%1</td>").arg(Item_Cell_Text(items[i], c).toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
     html += QStringLiteral("</table></body></html>");
     return html;
 }

@@ -2,6 +2,8 @@
 
 #include "question_bank.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 
@@ -81,6 +83,38 @@ QString Question_Text(unsigned que)
 {
     const vt::Bank_Entry *q = vt::Bank(que);
     return q ? QString::fromUtf8(q->Text1) + u' ' + QString::fromUtf8(q->Text2) : QString();
+}
+
+QString Index_Text(std::optional<double> value)
+{
+    return value ? QLocale(QLocale::Russian, QLocale::Russia).toString(*value, 'f', 2)
+                 : QStringLiteral("—");
+}
+
+QString Item_Column_Title(Item_Column column)
+{
+    switch (column) {
+    case Item_Column::Que: return QStringLiteral("Вопрос");
+    case Item_Column::Asked: return QStringLiteral("Задан раз");
+    case Item_Column::Facility: return QStringLiteral("Доля верных");
+    case Item_Column::Discrimination: return QStringLiteral("Различение");
+    case Item_Column::Text: return QStringLiteral("Текст вопроса");
+    case Item_Column::Count: break;
+    }
+    return {};
+}
+
+QString Item_Cell_Text(const Item_Stat &stat, Item_Column column)
+{
+    switch (column) {
+    case Item_Column::Que: return QString::number(stat.Que);
+    case Item_Column::Asked: return QString::number(stat.Asked);
+    case Item_Column::Facility: return Index_Text(stat.Facility);
+    case Item_Column::Discrimination: return Index_Text(stat.Discrimination);
+    case Item_Column::Text: return Question_Text(stat.Que);
+    case Item_Column::Count: break;
+    }
+    return {};
 }
 
 } // namespace jr

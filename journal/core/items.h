@@ -27,4 +27,14 @@ std::vector<Item_Stat> Item_Analysis(const Journal &journal, const std::vector<u
 // The two sentences of a question, joined.
 QString Question_Text(unsigned que);
 
+// Two decimals with a comma ("0,67"); "—" for none.
+QString Index_Text(std::optional<double> value);
+
+// The columns of the item analysis: in the window, its CSV and the day report.
+enum class Item_Column { Que, Asked, Facility, Discrimination, Text, Count };
+
+QString Item_Column_Title(Item_Column column);
+
+QString Item_Cell_Text(const Item_Stat &stat, Item_Column column);
+
 } // namespace jr

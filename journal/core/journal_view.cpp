@@ -8,30 +8,6 @@
 namespace jr {
 namespace {
 
-bool Passes(const Run &run, const Filter &filter, const std::vector<uint8_t> &student_match)
-{
-    switch (filter.Modes) {
-    case Mode_Filter::Tests:
-        if (run.Kind != Mode::Testing)
-            return false;
-        break;
-    case Mode_Filter::Training:
-        if (run.Kind == Mode::Testing)
-            return false;
-        break;
-    case Mode_Filter::All:
-        break;
-    }
-    if (filter.Group && run.Group != *filter.Group)
-        return false;
-    if (filter.From || filter.To) {
-        if (!run.Day.isValid() || (filter.From && run.Day < *filter.From)
-            || (filter.To && run.Day > *filter.To))
-            return false;
-    }
-    return student_match.empty() || student_match[run.File];
-}
-
 // Runs whose date cannot be read sort as the oldest.
 int64_t Day_Key(const Run &run)
 {
@@ -50,6 +26,37 @@ auto Default_Key(const Journal &journal, const Run &run)
     return std::make_tuple(-Day_Key(run), run.Group_Rank,
                            journal.Files[run.File].Student_Rank, run.Begin);
 }
+
+// Whether run a comes before run b. One object for a whole sort, with the key worked out
+// inside the comparison, so that sorting a big folder has it all inlined.
+struct Run_Order {
+    const Journal &Data;
+    Column Sort;
+    bool Descending;
+
+    bool operator()(const Run &a, const Run &b) const
+    {
+        auto key = [&](const Run &r) -> int64_t {
+            switch (Sort) {
+            case Column::Student: return Data.Files[r.File].Student_Rank;
+            case Column::Group: return r.Group_Rank;
+            case Column::Date: return Day_Key(r);
+            case Column::Mode: return int64_t(r.Kind);
+            case Column::Answers: return r.Answers();
+            case Column::Right: return r.Good;
+            case Column::Mark: return r.Mark;
+            case Column::Time: return r.Seconds;
+            case Column::Status: return Status_Rank(r);
+            case Column::Count: break;
+            }
+            return 0;
+        };
+        const int64_t ka = key(a), kb = key(b);
+        if (ka != kb)
+            return Descending ? ka > kb : ka < kb;
+        return Default_Key(Data, a) < Default_Key(Data, b);
+    }
+};
 
 } // namespace
 
@@ -70,46 +77,69 @@ QString Column_Title(Column column)
     return {};
 }
 
+Run_Filter::Run_Filter(const Journal &journal, const Filter &filter) : Wanted(filter)
+{
+    const QString part = filter.Student.trimmed();
+    if (part.isEmpty())
+        return;
+    Student_Match.resize(journal.Files.size());
+    for (size_t i = 0; i < journal.Files.size(); ++i)
+        Student_Match[i] = journal.Files[i].Student.contains(part, Qt::CaseInsensitive);
+}
+
+bool Run_Filter::Passes(const Run &run) const
+{
+    switch (Wanted.Modes) {
+    case Mode_Filter::Tests:
+        if (run.Kind != Mode::Testing)
+            return false;
+        break;
+    case Mode_Filter::Training:
+        if (run.Kind == Mode::Testing)
+            return false;
+        break;
+    case Mode_Filter::All:
+        break;
+    }
+    if (Wanted.Group && run.Group != *Wanted.Group)
+        return false;
+    if (Wanted.From || Wanted.To) {
+        if (!run.Day.isValid() || (Wanted.From && run.Day < *Wanted.From)
+            || (Wanted.To && run.Day > *Wanted.To))
+            return false;
+    }
+    return Student_Match.empty() || Student_Match[run.File];
+}
+
+bool Before(const Journal &journal, const Run &a, const Run &b, Column sort, bool descending)
+{
+    return Run_Order{journal, sort, descending}(a, b);
+}
+
 std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, Column sort,
                                   bool descending)
 {
-    // The name search is decided once a student, not once a run.
-    std::vector<uint8_t> student_match;
-    if (!filter.Student.trimmed().isEmpty()) {
-        const QString part = filter.Student.trimmed();
-        student_match.resize(journal.Files.size());
-        for (size_t i = 0; i < journal.Files.size(); ++i)
-            student_match[i] = journal.Files[i].Student.contains(part, Qt::CaseInsensitive);
-    }
+    const Run_Filter passing(journal, filter);
     std::vector<uint32_t> rows;
     rows.reserve(journal.Runs.size());
     for (uint32_t i = 0; i < journal.Runs.size(); ++i)
-        if (Passes(journal.Runs[i], filter, student_match))
+        if (passing.Passes(journal.Runs[i]))
             rows.push_back(i);
-
-    auto key = [&](const Run &r) -> int64_t {
-        switch (sort) {
-        case Column::Student: return journal.Files[r.File].Student_Rank;
-        case Column::Group: return r.Group_Rank;
-        case Column::Date: return Day_Key(r);
-        case Column::Mode: return int64_t(r.Kind);
-        case Column::Answers: return r.Answers();
-        case Column::Right: return r.Good;
-        case Column::Mark: return r.Mark;
-        case Column::Time: return r.Seconds;
-        case Column::Status: return Status_Rank(r);
-        case Column::Count: break;
-        }
-        return 0;
-    };
-    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) {
-        const Run &ra = journal.Runs[a], &rb = journal.Runs[b];
-        const int64_t ka = key(ra), kb = key(rb);
-        if (ka != kb)
-            return descending ? ka > kb : ka < kb;
-        return Default_Key(journal, ra) < Default_Key(journal, rb);
-    });
+    const Run_Order order{journal, sort, descending};
+    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return order(journal.Runs[a], journal.Runs[b]); });
     return rows;
+}
+
+std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journal &in)
+{
+    const Run &was = from.Runs[run];
+    const QString &path = from.Files[was.File].Path;
+    const auto same = std::find_if(in.Runs.begin(), in.Runs.end(), [&](const Run &r) {
+        return r.Begin == was.Begin && in.Files[r.File].Path == path;
+    });
+    if (same == in.Runs.end())
+        return std::nullopt;
+    return uint32_t(same - in.Runs.begin());
 }
 
 QString Cell_Text(const Journal &journal, const Run &run, Column column)

@@ -26,13 +26,33 @@ struct Filter {
 
 enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
 
-// Header texts of the columns.
+// Header texts of the columns, as the window, the CSV and the PDF show them.
 QString Column_Title(Column column);
 
-// The shown runs (indices into journal.Runs) sorted by column; ties keep the default
+// Which runs a filter lets through. The name search is decided once a student when the
+// filter is made, not once a run.
+class Run_Filter {
+public:
+    Run_Filter() = default;
+    Run_Filter(const Journal &journal, const Filter &filter);
+    bool Passes(const Run &run) const;
+
+private:
+    Filter Wanted;
+    std::vector<uint8_t> Student_Match; // by file; empty: no name search
+};
+
+// Whether run a comes before run b in the journal sorted by column; ties keep the default
 // order: newest date first, then group, student and place in the file.
+bool Before(const Journal &journal, const Run &a, const Run &b, Column sort, bool descending);
+
+// The shown runs (indices into journal.Runs) in the order of Before.
 std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter,
                                   Column sort = Column::Date, bool descending = true);
+
+// Run `run` of `from` found in `in`, a later load of the same folder: the run of the same
+// file that starts at the same answer (appends to a file leave its runs' starts in place).
+std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journal &in);
 
 // The text of one cell as the view and the CSV show it.
 QString Cell_Text(const Journal &journal, const Run &run, Column column);

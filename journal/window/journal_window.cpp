@@ -25,7 +25,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -49,17 +48,6 @@ QColor Group_Colour(size_t group)
 {
     const size_t count = std::size(Group_Colours);
     return Group_Colours[group % count].darker(100 + 50 * int(group / count));
-}
-
-QColor Mark_Colour(int mark)
-{
-    switch (mark) {
-    case 2: return QColor(0xf2, 0x8b, 0x82);
-    case 3: return QColor(0xfb, 0xbc, 0x74);
-    case 4: return QColor(0xd4, 0xe1, 0x57);
-    case 5: return QColor(0x81, 0xc9, 0x95);
-    default: return {};
-    }
 }
 
 // The hardest questions as bars, the hardest on top.
@@ -120,77 +108,6 @@ QString Default_Prompt(QWidget *parent, TJournal_Window::Path_Kind kind, const Q
 } // namespace
 
 TJournal_Window::Path_Prompt TJournal_Window::Ask_Path = Default_Prompt;
-
-// ---- The journal table ----------------------------------------------------------------
-
-void TJournal_Model::Set(std::shared_ptr<const jr::Journal> journal, const jr::Filter &filter)
-{
-    Data = std::move(journal);
-    Current = filter;
-    Select();
-}
-
-void TJournal_Model::Select()
-{
-    beginResetModel();
-    Shown = Data ? jr::Select_Runs(*Data, Current, Sort_Column, Descending) : std::vector<uint32_t>{};
-    endResetModel();
-}
-
-int TJournal_Model::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(Shown.size());
-}
-
-int TJournal_Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(jr::Column::Count);
-}
-
-QVariant TJournal_Model::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || size_t(index.row()) >= Shown.size())
-        return {};
-    const jr::Run &run = Data->Runs[Shown[size_t(index.row())]];
-    const auto column = jr::Column(index.column());
-    switch (role) {
-    case Qt::DisplayRole:
-        return jr::Cell_Text(*Data, run, column);
-    case Qt::BackgroundRole:
-        if (column == jr::Column::Mark)
-            return Mark_Colour(run.Mark);
-        if (column == jr::Column::Status && run.Disagrees)
-            return QColor(0xff, 0xf3, 0xc4);
-        break;
-    case Qt::TextAlignmentRole:
-        if (column >= jr::Column::Answers && column <= jr::Column::Time)
-            return int(Qt::AlignCenter);
-        break;
-    case Qt::ToolTipRole:
-        if (run.Disagrees)
-            return QStringLiteral("Счётчик верных ответов в протоколе (%1) расходится с проверкой по ключу (%2).")
-                .arg(run.Good)
-                .arg(run.Rejudged);
-        break;
-    default:
-        break;
-    }
-    return {};
-}
-
-QVariant TJournal_Model::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return jr::Column_Title(jr::Column(section));
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-void TJournal_Model::sort(int column, Qt::SortOrder order)
-{
-    Sort_Column = jr::Column(column);
-    Descending = order == Qt::DescendingOrder;
-    Select();
-}
 
 // ---- The window -------------------------------------------------------------------------
 
@@ -279,7 +196,7 @@ void TJournal_Window::Build()
     jl->addLayout(filters);
 
     Tv_Journal = Named(new QTableView, "Tv_Journal");
-    Tv_Journal->setModel(&Model);
+    Tv_Journal->setModel(&Shown);
     Tv_Journal->setSortingEnabled(true);
     Tv_Journal->sortByColumn(int(jr::Column::Date), Qt::DescendingOrder);
     Tv_Journal->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -313,18 +230,14 @@ void TJournal_Window::Build()
     items_bar->addWidget(But_Items_Csv);
     il->addLayout(items_bar);
     auto *split = new QSplitter(Qt::Vertical);
-    Tw_Items = Named(new QTableWidget(0, 5), "Tw_Items");
-    Tw_Items->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Задан раз"),
-                                         QStringLiteral("Доля верных"), QStringLiteral("Различение"),
-                                         QStringLiteral("Текст вопроса")});
+    Tw_Items = Named(new QTableView, "Tw_Items");
+    Tw_Items->setModel(&Items);
     Tw_Items->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tw_Items->setSelectionBehavior(QAbstractItemView::SelectRows);
     Tw_Items->verticalHeader()->hide();
     Tw_Items->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Tw_Items->horizontalHeader()->setStretchLastSection(true);
     Tw_Items->setWordWrap(false);
-    Tw_Items->horizontalHeaderItem(3)->setToolTip(
-        QStringLiteral("Доля верных в верхней трети прогонов (по числу верных ответов) минус доля в нижней трети"));
     split->addWidget(Tw_Items);
     auto *charts = new QSplitter(Qt::Horizontal);
     Chart_Items = Named(new TBar_Chart, "Chart_Items");
@@ -338,8 +251,8 @@ void TJournal_Window::Build()
     Tab_Pages->addTab(items_page, QStringLiteral("Вопросы"));
 
     // Problems page
-    Tw_Problems = Named(new QTableWidget(0, 2), "Tw_Problems");
-    Tw_Problems->setHorizontalHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Причина")});
+    Tw_Problems = Named(new QTableView, "Tw_Problems");
+    Tw_Problems->setModel(&Problems);
     Tw_Problems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Tw_Problems->verticalHeader()->hide();
     Tw_Problems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -447,18 +360,18 @@ void TJournal_Window::Show_Journal()
 {
     if (!Data->Folder_Error.isEmpty())
         L_Folder->setText(Data->Folder_Error);
-    Tw_Problems->setRowCount(0);
-    for (const jr::Problem &p : Data->Problems) {
-        const int row = Tw_Problems->rowCount();
-        Tw_Problems->insertRow(row);
-        Tw_Problems->setItem(row, 0, new QTableWidgetItem(p.File));
-        Tw_Problems->setItem(row, 1, new QTableWidgetItem(p.Reason));
-    }
+    Problems.Set_Journal(Data);
     Tab_Pages->setTabText(2, Data->Problems.empty()
                                  ? QStringLiteral("Проблемы")
                                  : QStringLiteral("Проблемы (%1)").arg(Data->Problems.size()));
+    // The run selected before the reload stays selected, wherever it now stands.
+    const std::optional<uint32_t> selected = Selected_Run();
+    const std::shared_ptr<const jr::Journal> before = Shown.Data();
     Fill_Groups();
     Apply_Filter();
+    if (selected)
+        if (const std::optional<uint32_t> same = jr::Same_Run(*before, *selected, *Data))
+            Select_Run(*same);
 }
 
 // The group list follows the folder; the chosen group stays chosen while it is there.
@@ -488,42 +401,44 @@ jr::Filter TJournal_Window::Current_Filter() const
     return f;
 }
 
+std::optional<uint32_t> TJournal_Window::Selected_Run() const
+{
+    const QModelIndexList rows = Tv_Journal->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Shown.Run_At(rows.first().row());
+}
+
+void TJournal_Window::Select_Run(uint32_t run)
+{
+    if (const std::optional<int> row = Shown.Row_Of(run))
+        Tv_Journal->selectRow(*row);
+}
+
+// The selection stays with its run while the run is shown.
 void TJournal_Window::Apply_Filter()
 {
     if (!Data)
         return;
-    Model.Set(Data, Current_Filter());
-    L_Summary->setText(jr::Summary_Text(jr::Summarize(*Data, Model.Rows())));
-    Update_Items();
+    Shown.Set(Data, Current_Filter());
+    const std::vector<uint32_t> rows = Shown.Rows();
+    L_Summary->setText(jr::Summary_Text(jr::Summarize(*Data, rows)));
+    Update_Items(rows);
 }
 
 // ---- Item analysis ------------------------------------------------------------------------
 
-void TJournal_Window::Update_Items()
+void TJournal_Window::Update_Items(const std::vector<uint32_t> &rows)
 {
-    const std::vector<jr::Item_Stat> items = jr::Item_Analysis(*Data, Model.Rows());
+    std::vector<jr::Item_Stat> items = jr::Item_Analysis(*Data, rows);
     uint32_t tests = 0;
-    for (uint32_t i : Model.Rows())
+    for (uint32_t i : rows)
         tests += Data->Runs[i].Kind == jr::Mode::Testing;
     L_Items->setText(tests ? QStringLiteral("Анализ вопросов по %1 показанным в журнале тестам, самые трудные сверху.").arg(tests)
                            : QStringLiteral("В журнале не показано ни одного теста: анализировать нечего."));
-    Tw_Items->setRowCount(int(items.size()));
-    for (int r = 0; r < int(items.size()); ++r) {
-        const jr::Item_Stat &s = items[size_t(r)];
-        const QString cells[] = {QString::number(s.Que), QString::number(s.Asked), jr::Index_Text(s.Facility),
-                                 jr::Index_Text(s.Discrimination), jr::Question_Text(s.Que)};
-        for (int c = 0; c < 5; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (c < 4)
-                item->setTextAlignment(Qt::AlignCenter);
-            else
-                item->setToolTip(cells[c]);
-            Tw_Items->setItem(r, c, item);
-        }
-    }
-
     Chart_Items->Set_Chart(Items_Chart(items));
-    Chart_Marks->Set_Chart(Marks_Chart(jr::Summaries_By_Group(*Data, Model.Rows())));
+    Chart_Marks->Set_Chart(Marks_Chart(jr::Summaries_By_Group(*Data, rows)));
+    Items.Set_Items(std::move(items));
 }
 
 // ---- Handlers ---------------------------------------------------------------------------
@@ -558,12 +473,12 @@ void TJournal_Window::But_TodayClick()
 
 void TJournal_Window::But_Open_RunClick()
 {
-    const QModelIndex current = Tv_Journal->currentIndex();
-    if (!Data || !current.isValid()) {
+    const std::optional<uint32_t> run = Selected_Run();
+    if (!run) {
         zp::messageBox(this, QStringLiteral("Выберите прогон в журнале."), Title);
         return;
     }
-    auto *view = new TRun_View(Data, Model.Rows()[size_t(current.row())], this);
+    auto *view = new TRun_View(Data, *run, this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
 }
@@ -588,7 +503,7 @@ void TJournal_Window::But_CsvClick()
         return;
     const QString path = Ask_Path(this, Path_Kind::Csv, QStringLiteral("журнал.csv"));
     if (!path.isEmpty())
-        Write_File(path, jr::Journal_Csv(*Data, Model.Rows()));
+        Write_File(path, jr::Journal_Csv(*Data, Shown.Rows()));
 }
 
 void TJournal_Window::But_Items_CsvClick()
@@ -597,17 +512,16 @@ void TJournal_Window::But_Items_CsvClick()
         return;
     const QString path = Ask_Path(this, Path_Kind::Csv, QStringLiteral("вопросы.csv"));
     if (!path.isEmpty())
-        Write_File(path, jr::Items_Csv(jr::Item_Analysis(*Data, Model.Rows())));
+        Write_File(path, jr::Items_Csv(jr::Item_Analysis(*Data, Shown.Rows())));
 }
 
 void TJournal_Window::But_PdfClick()
 {
-    if (!Data || Model.Rows().empty()) {
+    if (!Data || Shown.rowCount() == 0) {
         zp::messageBox(this, QStringLiteral("В журнале нет прогонов для отчёта."), Title);
         return;
     }
-    const QModelIndex current = Tv_Journal->currentIndex();
-    const jr::Run &run = Data->Runs[Model.Rows()[current.isValid() ? size_t(current.row()) : 0]];
+    const jr::Run &run = Data->Runs[Selected_Run().value_or(Shown.Run_At(0))];
     QString suggested = QStringLiteral("%1 %2.pdf").arg(run.Group.trimmed(), run.Date_Text);
     suggested.replace(u'/', u'-');
     const QString path = Ask_Path(this, Path_Kind::Pdf, suggested);

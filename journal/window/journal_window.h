@@ -2,10 +2,12 @@
 // item analysis with its charts, and the files that could not be used.
 #pragma once
 
+#include "items_model.h"
 #include "journal_data.h"
+#include "journal_model.h"
 #include "journal_view.h"
+#include "problems_model.h"
 
-#include <QAbstractTableModel>
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QMainWindow>
@@ -25,32 +27,6 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
-class QTableWidget;
-
-// The journal table over the runs the filters let through.
-class TJournal_Model : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-    void Set(std::shared_ptr<const jr::Journal> journal, const jr::Filter &filter);
-    const std::vector<uint32_t> &Rows() const { return Shown; }
-    const jr::Journal *Journal() const { return Data.get(); }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void sort(int column, Qt::SortOrder order) override;
-
-private:
-    void Select();
-
-    std::shared_ptr<const jr::Journal> Data;
-    jr::Filter Current;
-    jr::Column Sort_Column = jr::Column::Date;
-    bool Descending = true;
-    std::vector<uint32_t> Shown;
-};
 
 class TJournal_Window : public QMainWindow {
     Q_OBJECT
@@ -79,8 +55,10 @@ private:
     void Load_Finished();
     void Show_Journal();
     void Apply_Filter();
-    void Update_Items();
+    void Update_Items(const std::vector<uint32_t> &rows);
     void Fill_Groups();
+    std::optional<uint32_t> Selected_Run() const;
+    void Select_Run(uint32_t run);
 
     void But_OpenClick();
     void But_ReloadClick();
@@ -101,7 +79,9 @@ private:
     bool Reload_Pending = false;
     QFileSystemWatcher Watcher;
     QTimer Reload_Timer;
-    TJournal_Model Model;
+    jr::Journal_Proxy Shown;
+    jr::Items_Model Items;
+    jr::Problems_Model Problems;
 
     QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv,
         *But_Items_Csv, *But_Pdf;
@@ -112,7 +92,6 @@ private:
     QCheckBox *Ch_From, *Ch_To;
     QDateEdit *De_From, *De_To;
     QLineEdit *Ed_Student;
-    QTableView *Tv_Journal;
-    QTableWidget *Tw_Items, *Tw_Problems;
+    QTableView *Tv_Journal, *Tw_Items, *Tw_Problems;
     TBar_Chart *Chart_Items, *Chart_Marks;
 };

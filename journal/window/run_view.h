@@ -10,7 +10,11 @@
 #include <memory>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
+
+namespace jr {
+class Answers_Model;
+}
 
 class TRun_View : public QDialog {
     Q_OBJECT
@@ -23,5 +27,6 @@ private:
     std::shared_ptr<const jr::Journal> Data;
     const jr::Run &Shown;
     QLabel *L_Run, *L_Question, *L_Picture, *L_Why;
-    QTableWidget *Tw_Answers;
+    jr::Answers_Model *Answers;
+    QTableView *Tw_Answers;
 };

@@ -3,12 +3,15 @@
 // arrive; and the sample writer itself.
 #include "bar_chart.h"
 #include "csv.h"
+#include "day_report.h"
 #include "fixture.h"
+#include "journal_model.h"
 #include "journal_window.h"
 #include "journal_view.h"
 #include "judge.h"
 #include "run_view.h"
 #include "sample_protocols.h"
+#include "zplatform.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +21,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,16 @@ const QDate Today(2026, 12, 17);
 QString Lists()
 {
     return QStringLiteral(ZARENT_SITE_DIR "/Списки");
+}
+
+QString Text(const QTableView *view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
+
+int Rows(const QTableView *view)
+{
+    return view->model()->rowCount();
 }
 
 QByteArray Read(const QString &path)
@@ -70,11 +82,13 @@ protected:
         Report = Dir.filePath(QStringLiteral("Report"));
         sample::Write_Sample(Lists(), Report, Today, 3);
         fx::Write(QDir(Report).filePath(QStringLiteral("broken.pkd")), {fx::First()}, QByteArray(10, 'x'));
-        TJournal_Window::Ask_Path = [this](QWidget *, TJournal_Window::Path_Kind kind, const QString &) {
+        TJournal_Window::Ask_Path = [this](QWidget *, TJournal_Window::Path_Kind kind, const QString &suggested) {
             switch (kind) {
             case TJournal_Window::Path_Kind::Folder: return Report;
             case TJournal_Window::Path_Kind::Csv: return Dir.filePath(QStringLiteral("journal.csv"));
-            case TJournal_Window::Path_Kind::Pdf: return Dir.filePath(QStringLiteral("day.pdf"));
+            case TJournal_Window::Path_Kind::Pdf:
+                Suggested_Pdf = suggested;
+                return Dir.filePath(QStringLiteral("day.pdf"));
             }
             return QString();
         };
@@ -95,8 +109,46 @@ protected:
         return view->model()->index(row, int(c)).data().toString();
     }
 
+    void Load()
+    {
+        QSignalSpy loaded(&W, &TJournal_Window::Loaded);
+        W.Open_Folder(Report);
+        ASSERT_TRUE(loaded.wait(20000));
+    }
+    QTableView *Journal() const { return Get<QTableView>("Tv_Journal"); }
+    int Selected_Row() const
+    {
+        const QModelIndexList rows = Journal()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    }
+    // Every cell of a row: what tells one run from another in the journal.
+    QStringList Row_Texts(int row) const
+    {
+        QStringList texts;
+        for (int c = 0; c < int(jr::Column::Count); ++c)
+            texts << Cell(row, jr::Column(c));
+        return texts;
+    }
+    // The actions on the selected run take the run that row shows: the run view its student,
+    // mode and date, the day report its group and date.
+    void Expect_Actions_On(int row)
+    {
+        Click("But_Open_Run");
+        auto *run = W.findChild<TRun_View *>(QStringLiteral("Run_View"));
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->windowTitle(), QStringLiteral("%1 — %2, %3")
+                                          .arg(Cell(row, jr::Column::Student), Cell(row, jr::Column::Mode),
+                                               Cell(row, jr::Column::Date)));
+        delete run;
+        Click("But_Pdf");
+        EXPECT_EQ(Suggested_Pdf, QStringLiteral("%1 %2.pdf")
+                                     .arg(Cell(row, jr::Column::Group), Cell(row, jr::Column::Date))
+                                     .replace(u'/', u'-'));
+    }
+
     QTemporaryDir Dir;
     QString Report;
+    QString Suggested_Pdf;
     TJournal_Window W;
 };
 
@@ -107,9 +159,9 @@ TEST_F(Window, OpenFilterOpenARunExport)
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(QSettings().value(QStringLiteral("folder")).toString(), QDir(Report).absolutePath());
 
-    auto *problems = Get<QTableWidget>("Tw_Problems");
-    ASSERT_EQ(problems->rowCount(), 1);
-    EXPECT_EQ(problems->item(0, 0)->text(), QStringLiteral("broken.pkd"));
+    auto *problems = Get<QTableView>("Tw_Problems");
+    ASSERT_EQ(Rows(problems), 1);
+    EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("broken.pkd"));
 
     auto *view = Get<QTableView>("Tv_Journal");
     const int all_tests = view->model()->rowCount();
@@ -135,14 +187,14 @@ TEST_F(Window, OpenFilterOpenARunExport)
     Click("But_Open_Run");
     auto *run = W.findChild<TRun_View *>(QStringLiteral("Run_View"));
     ASSERT_TRUE(run);
-    auto *answers = run->findChild<QTableWidget *>(QStringLiteral("Tw_Answers"));
-    ASSERT_EQ(answers->rowCount(), Cell(with_mistakes, jr::Column::Answers).toInt());
+    auto *answers = run->findChild<QTableView *>(QStringLiteral("Tw_Answers"));
+    ASSERT_EQ(Rows(answers), Cell(with_mistakes, jr::Column::Answers).toInt());
     int wrong = -1;
-    for (int r = 0; r < answers->rowCount() && wrong < 0; ++r)
-        if (answers->item(r, 6)->text() == QStringLiteral("неверно"))
+    for (int r = 0; r < Rows(answers) && wrong < 0; ++r)
+        if (Text(answers, r, 6) == QStringLiteral("неверно"))
             wrong = r;
     ASSERT_GE(wrong, 0);
-    EXPECT_FALSE(answers->item(wrong, 7)->text().isEmpty());
+    EXPECT_FALSE(Text(answers, wrong, 7).isEmpty());
     answers->selectRow(wrong);
     EXPECT_TRUE(run->findChild<QLabel *>(QStringLiteral("L_Why"))->text().startsWith(QStringLiteral("Ответ неверный")));
     EXPECT_FALSE(run->findChild<QLabel *>(QStringLiteral("L_Picture"))->pixmap().isNull());
@@ -158,10 +210,10 @@ TEST_F(Window, OpenFilterOpenARunExport)
     Click("But_Pdf");
     EXPECT_TRUE(Read(Dir.filePath(QStringLiteral("day.pdf"))).startsWith("%PDF"));
 
-    auto *items = Get<QTableWidget>("Tw_Items");
-    ASSERT_GT(items->rowCount(), 1);
-    EXPECT_LE(items->item(0, 2)->text().replace(u',', u'.').toDouble(),
-              items->item(items->rowCount() - 1, 2)->text().replace(u',', u'.').toDouble());
+    auto *items = Get<QTableView>("Tw_Items");
+    ASSERT_GT(Rows(items), 1);
+    EXPECT_LE(Text(items, 0, 2).replace(u',', u'.').toDouble(),
+              Text(items, Rows(items) - 1, 2).replace(u',', u'.').toDouble());
 }
 
 // The hardest question heads the item chart, as it heads the table; the marks chart has a
@@ -176,13 +228,13 @@ TEST_F(Window, ChartsShowTheShownRuns)
     QSignalSpy loaded(&W, &TJournal_Window::Loaded);
     W.Open_Folder(Report);
     ASSERT_TRUE(loaded.wait(20000));
-    auto *items = Get<QTableWidget>("Tw_Items");
+    auto *items = Get<QTableView>("Tw_Items");
     const jr::Chart_Data &hardest = items_chart->Chart();
-    ASSERT_EQ(hardest.Categories.size(), std::min(items->rowCount(), 15));
+    ASSERT_EQ(hardest.Categories.size(), std::min(Rows(items), 15));
     ASSERT_EQ(hardest.Sets.size(), 1u);
     for (int r : {0, int(hardest.Categories.size()) - 1}) {
-        EXPECT_EQ(hardest.Categories[r], items->item(r, 0)->text());
-        EXPECT_EQ(jr::Index_Text(hardest.Sets[0].Values[size_t(r)] / 100), items->item(r, 2)->text());
+        EXPECT_EQ(hardest.Categories[r], Text(items, r, 0));
+        EXPECT_EQ(jr::Index_Text(hardest.Sets[0].Values[size_t(r)] / 100), Text(items, r, 2));
     }
     EXPECT_LE(hardest.Sets[0].Values.front(), hardest.Sets[0].Values.back());
 
@@ -194,7 +246,7 @@ TEST_F(Window, ChartsShowTheShownRuns)
         return marks;
     };
     auto *view = Get<QTableView>("Tv_Journal");
-    const auto *model = static_cast<const TJournal_Model *>(view->model());
+    const auto *model = static_cast<const jr::Journal_Proxy *>(view->model());
     const jr::Summary all = jr::Summarize(*W.Journal(), model->Rows());
     EXPECT_EQ(marks_chart->Chart().Sets.size(), W.Journal()->Groups.size());
     EXPECT_EQ(marks_of_groups(), (std::array<double, 4>{double(all.Marks[0]), double(all.Marks[1]),
@@ -230,6 +282,147 @@ TEST_F(Window, NewProtocolInTheFolderReloadsTheJournal)
               {fx::First(reg), fx::Answer(1, fx::Right_Arc, 1, 5, reg)});
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(view->model()->rowCount(), before + 1);
+}
+
+// A column has one title: the window's headers, the CSVs' first lines and the day report's
+// table heads say the same.
+TEST_F(Window, ColumnTitlesAreTheSameInTheWindowTheCsvsAndTheDayReport)
+{
+    Load();
+    const auto titles = [](const QTableView *view) {
+        QStringList texts;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            texts << view->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    };
+    const auto csv_titles = [&](const char *button) {
+        Click(button);
+        const QByteArray csv = Read(Dir.filePath(QStringLiteral("journal.csv")));
+        return QString::fromUtf8(csv.left(csv.indexOf("\r\n"))).remove(QChar(0xFEFF)).split(u';');
+    };
+    const QStringList runs = titles(Journal()), items = titles(Get<QTableView>("Tw_Items"));
+    EXPECT_EQ(runs.size(), int(jr::Column::Count));
+    EXPECT_EQ(csv_titles("But_Csv"), runs);
+    EXPECT_EQ(csv_titles("But_Items_Csv"), items);
+    EXPECT_TRUE(items.contains(QStringLiteral("Различение")));
+
+    const QString html = jr::Day_Report_Html(*W.Journal(), Cell(0, jr::Column::Group), Cell(0, jr::Column::Date));
+    for (const jr::Column c : {jr::Column::Student, jr::Column::Answers, jr::Column::Right, jr::Column::Mark,
+                               jr::Column::Time, jr::Column::Status})
+        EXPECT_TRUE(html.contains(u'>' + runs[int(c)] + QStringLiteral("</th>"))) << runs[int(c)].toStdString();
+    for (const jr::Item_Column c : {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility,
+                                    jr::Item_Column::Text})
+        EXPECT_TRUE(html.contains(u'>' + items[int(c)] + QStringLiteral("</th>"))) << items[int(c)].toStdString();
+}
+
+// A click on a column header re-sorts the journal; the run selected before is the run
+// selected after, in its new row.
+TEST_F(Window, SortKeepsTheSelectedRun)
+{
+    Load();
+    auto *view = Journal();
+    ASSERT_GT(Rows(view), 2);
+    view->selectRow(0);
+    const QStringList newest = Row_Texts(0);
+    view->sortByColumn(int(jr::Column::Date), Qt::AscendingOrder);
+    const int row = Selected_Row();
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(Row_Texts(row), newest);
+    Expect_Actions_On(row);
+}
+
+// Choosing the selected run's group keeps it selected; filtering it out leaves nothing
+// selected, so no action takes a run the lecturer does not see.
+TEST_F(Window, FilterKeepsTheSelectedRun)
+{
+    Load();
+    auto *view = Journal();
+    int last_of_group_2 = -1;
+    for (int r = 0; r < Rows(view); ++r)
+        if (Cell(r, jr::Column::Group) == QStringLiteral("Группа 2"))
+            last_of_group_2 = r;
+    ASSERT_GE(last_of_group_2, 0);
+    view->selectRow(last_of_group_2);
+    const QStringList chosen = Row_Texts(last_of_group_2);
+
+    auto *group = Get<QComboBox>("Cb_Group");
+    group->setCurrentIndex(group->findText(QStringLiteral("Группа 2")));
+    const int row = Selected_Row();
+    ASSERT_GE(row, 0);
+    EXPECT_LT(row, last_of_group_2);
+    EXPECT_EQ(Row_Texts(row), chosen);
+    Expect_Actions_On(row);
+
+    group->setCurrentIndex(group->findText(QStringLiteral("Группа 1")));
+    EXPECT_EQ(Selected_Row(), -1);
+    zp::seam::enable();
+    Click("But_Open_Run");
+    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+    zp::seam::disable();
+    EXPECT_FALSE(W.findChild<TRun_View *>(QStringLiteral("Run_View")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Выберите прогон в журнале."));
+}
+
+// The folder watcher's reloads keep the selected run selected: when a new protocol pushes
+// it down, and when its own file grows by a run.
+TEST_F(Window, ReloadKeepsTheSelectedRun)
+{
+    Load();
+    auto *view = Journal();
+    const int before = 3;
+    ASSERT_GT(Rows(view), before);
+    view->selectRow(before);
+    const QStringList chosen = Row_Texts(before);
+
+    QSignalSpy loaded(&W, &TJournal_Window::Loaded);
+    const fx::Reg reg{Today.toString(QStringLiteral("dd.MM.yy")), vt::Regim_Testing, QStringLiteral("Группа 1"),
+                      QStringLiteral("Абрамов")};
+    fx::Write(QDir(Report).filePath(QStringLiteral("Абрамов.pkd")),
+              {fx::First(reg), fx::Answer(1, fx::Right_Arc, 1, 5, reg)});
+    ASSERT_TRUE(loaded.wait(20000));
+    int row = Selected_Row();
+    EXPECT_EQ(row, before + 1);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Row_Texts(row), chosen);
+
+    // The student takes the test again the same day: a new run in the same file, which
+    // differs from the selected one only in its answers.
+    const int shown = Rows(view);
+    const fx::Reg again{Cell(row, jr::Column::Date), vt::Regim_Testing, Cell(row, jr::Column::Group),
+                        Cell(row, jr::Column::Student)};
+    const vt::Prot_Rec answer = fx::Answer(1, fx::Right_Arc, 1, 5, again, QStringLiteral("00:01"));
+    QFile file(QDir(Report).filePath(again.Name + QStringLiteral(".pkd")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append)) << file.fileName().toStdString();
+    file.write(reinterpret_cast<const char *>(&answer), sizeof answer);
+    file.close();
+    ASSERT_TRUE(loaded.wait(20000));
+    ASSERT_EQ(Rows(view), shown + 1);
+    row = Selected_Row();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Row_Texts(row), chosen);
+    Expect_Actions_On(row);
+}
+
+// The window's journal is the journal Select_Runs makes, whatever the column and the order:
+// ties keep the default order either way.
+TEST(Journal_Proxy, ShowsWhatSelectRunsSelectsInItsOrder)
+{
+    QTemporaryDir dir;
+    sample::Write_Sample(Lists(), dir.path(), Today, 5);
+    const auto journal = std::make_shared<const jr::Journal>(*jr::Load_Folder(dir.path()));
+    jr::Journal_Proxy proxy;
+    for (const jr::Mode_Filter modes : {jr::Mode_Filter::Tests, jr::Mode_Filter::All}) {
+        jr::Filter filter;
+        filter.Modes = modes;
+        proxy.Set(journal, filter);
+        for (int c = 0; c < int(jr::Column::Count); ++c)
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "column " << c << (descending ? " descending" : " ascending"));
+                proxy.sort(c, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+                EXPECT_EQ(proxy.Rows(), jr::Select_Runs(*journal, filter, jr::Column(c), descending));
+            }
+    }
 }
 
 } // namespace
