@@ -1,6 +1,7 @@
 // The module window's costs: building it with all its pictures, and the handlers a student
 // triggers most (a crank step, a marker click, an answer press with its record written).
 #include "module_run.h"
+#include "vt_ring_form.h"
 #include "zplatform.h"
 
 #include <QApplication>
