@@ -564,3 +564,35 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
         EXPECT_EQ(f.readAll(), before) << "the check never writes";
     }
 }
+
+// The scheme and diagram panels are built from one table of names and members: each
+// member the layout names holds the control of that name.
+TEST_F(Module_Test, LayoutMembersHoldTheControlsOfTheirNames)
+{
+    ASSERT_EQ(vt::Create_Module(Launcher), 1);
+    auto *f = static_cast<TVt_Ring_f *>(F());
+    const std::vector<std::pair<QWidget *, const char *>> members{
+        {f->Kr_2_1, "Kr_2_1"},       {f->Kr_2_2, "Kr_2_2"},       {f->Kr_4_1, "Kr_4_1"},       {f->Kr_4_2, "Kr_4_2"},
+        {f->Kr_2_1i, "Kr_2_1i"},     {f->Kr_2_2i, "Kr_2_2i"},     {f->Kr_4_1i, "Kr_4_1i"},     {f->Kr_4_2i, "Kr_4_2i"},
+        {f->Sch_2_1, "Sch_2_1"},     {f->Sch_2_2, "Sch_2_2"},     {f->Sch_4_1, "Sch_4_1"},     {f->Sch_4_2, "Sch_4_2"},
+        {f->Sch_2_1i, "Sch_2_1i"},   {f->Sch_2_2i, "Sch_2_2i"},   {f->Sch_4_1i, "Sch_4_1i"},   {f->Sch_4_2i, "Sch_4_2i"},
+        {f->KrCyl1, "KrCyl1"},       {f->KrCyl2, "KrCyl2"},       {f->KrCyl3, "KrCyl3"},       {f->Piston1, "Piston1"},
+        {f->Piston2, "Piston2"},     {f->Piston3, "Piston3"},     {f->Piston4, "Piston4"},     {f->Fuel1, "Fuel1"},
+        {f->Fuel2, "Fuel2"},         {f->Fuel3, "Fuel3"},         {f->Fuel4, "Fuel4"},         {f->SpinBtn1, "SpinBtn1"},
+        {f->SpinBtn2, "SpinBtn2"},   {f->SpinBtn3, "SpinBtn3"},   {f->SpinBtn4, "SpinBtn4"},   {f->Crank1, "Crank1"},
+        {f->Crank2, "Crank2"},       {f->Crank3, "Crank3"},       {f->Crank4, "Crank4"},       {f->SpinBack1, "SpinBack1"},
+        {f->SpinBack2, "SpinBack2"}, {f->SpinBack3, "SpinBack3"}, {f->SpinBack4, "SpinBack4"}, {f->L_Crank1, "L_Crank1"},
+        {f->L_Crank2, "L_Crank2"},   {f->L_Crank3, "L_Crank3"},   {f->L_Crank4, "L_Crank4"},   {f->L_Time, "L_Time"},
+        {f->Ques_Num, "Ques_Num"},   {f->But_Answer, "But_Answer"},
+    };
+    for (const auto &[member, name] : members) {
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->objectName(), name);
+        EXPECT_EQ(F()->findChild<QWidget *>(name), member) << name;
+    }
+    // Each scheme's parts lie on its own panel.
+    EXPECT_EQ(f->Piston3->parentWidget(), f->Sch_2_1);
+    EXPECT_EQ(f->Fuel4->parentWidget(), f->Sch_2_2);
+    EXPECT_EQ(f->KrCyl1->parentWidget(), f->Sch_4_1);
+    EXPECT_EQ(f->SpinBtn2->parentWidget(), f->Sch_4_2);
+}
