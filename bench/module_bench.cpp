@@ -1,7 +1,6 @@
 // The module window's costs: building it with all its pictures, and the handlers a student
 // triggers most (a crank step, a marker click, an answer press with its record written).
 #include "module_run.h"
-#include "vars.h"
 #include "vt_ring_form.h"
 #include "zplatform.h"
 
@@ -26,25 +25,19 @@ struct Run {
     TPup_Data record{name.constData(), group.constData(), date.constData(), ZARENT_REGIM_TRAINING};
     Run()
     {
-        vt::V = vt::Vars{};
         vt::Create_Module(Owner());
         vt::Show_Module(&record);
     }
-    ~Run()
-    {
-        delete vt::V.Vt_Ring_f.data();
-        vt::V = vt::Vars{};
-    }
-    TVt_Ring_f *F() const { return vt::V.Vt_Ring_f; }
+    ~Run() { delete vt::Loaded_Module()->Vt_Ring_f.data(); }
+    vt::Run_Controller &R() const { return vt::Loaded_Module()->Run; }
 };
 
 void Create_Window(benchmark::State &state)
 {
     for (auto _ : state) {
-        vt::V = vt::Vars{};
         benchmark::DoNotOptimize(vt::Create_Module(Owner()));
         state.PauseTiming();
-        delete vt::V.Vt_Ring_f.data();
+        delete vt::Loaded_Module()->Vt_Ring_f.data();
         state.ResumeTiming();
     }
 }
@@ -53,25 +46,24 @@ BENCHMARK(Create_Window)->Unit(benchmark::kMillisecond);
 void Crank_Step(benchmark::State &state)
 {
     Run run;
-    run.F()->But_Scheme_SelClick();
-    while (vt::V.Sch_Num != 3)
-        run.F()->But_Scheme_SelClick();
+    run.R().Select_Scheme();
+    while (run.R().State().Sch_Num != 3)
+        run.R().Select_Scheme();
     // Every step of the 4-stroke cycle in turn, head changes included.
     for (auto _ : state)
-        run.F()->SpinBtn1Click();
+        run.R().Spin(3);
 }
 BENCHMARK(Crank_Step)->Unit(benchmark::kMicrosecond);
 
 void Marker_Click(benchmark::State &state)
 {
     Run run;
-    while (vt::V.Diag_Num != 4)
-        run.F()->But_Diag_SelClick();
-    vt::TImage *m = run.F()->Diag_Markers[4][40];
+    while (run.R().State().Diag_Num != 4)
+        run.R().Select_Diagram();
     for (auto _ : state) {
-        run.F()->i4_2_1Click(m);
+        run.R().Mark(4, 40);
         state.PauseTiming();
-        run.F()->But_Back_StepClick();
+        run.R().Back_Step();
         state.ResumeTiming();
     }
 }
@@ -81,7 +73,7 @@ void Answer_Press(benchmark::State &state)
 {
     Run run;
     for (auto _ : state)
-        run.F()->But_AnswerClick();
+        run.R().Answer();
 }
 BENCHMARK(Answer_Press)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include "group_file.h"
 #include "section_label.h"
 #include "vars.h"
+#include "zp_look.h"
 #include "zplatform.h"
 
 #include <QCloseEvent>
@@ -26,6 +27,12 @@ const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 const QColor Blue(0, 0, 255);
 const QColor Maroon(128, 0, 0);
+
+// Whole-pixel glyph advances, as on the screens the layout was measured on: the labels'
+// widths hold their captions exactly then.
+constexpr zp::Font_Look Plain{.Full_Hinting = true};
+constexpr zp::Font_Look Bold{.Bold = true, .Full_Hinting = true};
+constexpr zp::Font_Look Bold_Italic{.Bold = true, .Italic = true, .Full_Hinting = true};
 
 constexpr int Item_Height = 13;
 
@@ -54,25 +61,6 @@ protected:
     }
 };
 
-QFont Font(const QString &family, int pixels, bool bold = false, bool italic = false)
-{
-    QFont font(family);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    // Whole-pixel glyph advances, as on the screens the layout was measured on: the
-    // labels' widths hold their captions exactly then.
-    font.setHintingPreference(QFont::PreferFullHinting);
-    return font;
-}
-
-void Set_Color(QWidget *widget, const QColor &color)
-{
-    QPalette colors = widget->palette();
-    colors.setColor(QPalette::WindowText, color);
-    widget->setPalette(colors);
-}
-
 QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const QString &caption,
                     const QFont &font, const QColor &color)
 {
@@ -82,7 +70,7 @@ QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_NoMousePropagation);
-    Set_Color(label, color);
+    zp::Set_Text_Colour(label, color);
     return label;
 }
 
@@ -100,14 +88,14 @@ TSel_Var::TSel_Var(QWidget *parent)
     QPalette colors = palette();
     colors.setColor(QPalette::Window, colors.color(QPalette::Button));
     setPalette(colors);
-    setFont(Font(QStringLiteral("MS Sans Serif"), 11));
+    setFont(zp::Font_Px("MS Sans Serif", 11, Plain));
     setMouseTracking(true);
 
     Label1 = Title_Label(this, "Label1", {72, 16, 221, 33}, QStringLiteral("ЗАРЕНТ"),
-                         Font(QStringLiteral("Courier New"), 29, true, true), Blue);
+                         zp::Font_Px("Courier New", 29, Bold_Italic), Blue);
     Label4 = Title_Label(this, "Label4", {56, 136, 588, 27},
                          QStringLiteral("Система контроля знаний по разделам курса:"),
-                         Font(QStringLiteral("Courier New"), 24, true), Maroon);
+                         zp::Font_Px("Courier New", 24, Bold), Maroon);
 
     L_Vt_Ring = Section_Label("L_Vt_Ring", 176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
                               &TSel_Var::L_Vt_RingClick);
@@ -150,7 +138,7 @@ TSection_Label *TSel_Var::Section_Label(const char *name, int top, int width, co
     auto *label = new TSection_Label(caption, this);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(16, top, width, 23);
-    label->setFont(Font(QStringLiteral("Courier New"), 21));
+    label->setFont(zp::Font_Px("Courier New", 21, Plain));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->Set_Font_Color(Black);
     connect(label, &TSection_Label::Mouse_Moved, this,
@@ -162,7 +150,7 @@ TSection_Label *TSel_Var::Section_Label(const char *name, int top, int width, co
 QLabel *TSel_Var::List_Label(const char *name, int left, int width, const QString &caption)
 {
     QLabel *label = Title_Label(this, name, {left, 400, width, 16}, caption,
-                                Font(QStringLiteral("MS Sans Serif"), 13), Red);
+                                zp::Font_Px("MS Sans Serif", 13, Plain), Red);
     label->hide();
     return label;
 }

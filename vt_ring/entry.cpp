@@ -1,5 +1,5 @@
-// The module's two entry points. Its unload finalizer is the destructor of the run state
-// (vars.h), the one static object that owns everything of a run.
+// The module's two entry points. Its unload finalizer is the destructor of the module's
+// instance (module_run.h), the one static object that owns everything of a run.
 #include "module_run.h"
 
 extern "C" ZARENT_EXPORT unsigned char Create_Vt_Ring(void *window)

@@ -22,7 +22,6 @@ void Module_Test::SetUp()
     ASSERT_TRUE(Work.isValid());
     Old_Dir = QDir::currentPath();
     QDir::setCurrent(Work.path());
-    vt::V = vt::Vars{};
     zp::seam::enable();
     zp::seam::takeRecorded();
     zp::setTodayOverride(QDate(2026, 12, 17));
@@ -31,8 +30,8 @@ void Module_Test::SetUp()
 
 void Module_Test::TearDown()
 {
-    delete vt::V.Vt_Ring_f.data();
-    vt::V = vt::Vars{};
+    if (vt::Module_Instance *module = vt::Loaded_Module())
+        delete module->Vt_Ring_f.data();
     delete Launcher;
     zp::seam::setWhileOpen({});
     zp::seam::takeRecorded();
@@ -51,6 +50,25 @@ void Module_Test::Start(unsigned char regim, const QString &name)
     ASSERT_EQ(vt::Show_Module(&Record), 1);
 }
 
+QFrame *Module_Test::Diag_Panel(int d) const
+{
+    static const std::array<const char *, 4> names{"Kr_2_1", "Kr_2_2", "Kr_4_1", "Kr_4_2"};
+    return Pnl(names.at(d - 1));
+}
+
+QFrame *Module_Test::Sch_Panel(int s) const
+{
+    static const std::array<const char *, 4> names{"Sch_2_1", "Sch_2_2", "Sch_4_1", "Sch_4_2"};
+    return Pnl(names.at(s - 1));
+}
+
+vt::TImage *Module_Test::Marker(int d, int k) const
+{
+    // An empty name would match any image.
+    const QString name = vt::Marker_Name(d, k);
+    return name.isEmpty() ? nullptr : F()->findChild<vt::TImage *>(name);
+}
+
 void Module_Test::Click(QWidget *w)
 {
     ASSERT_NE(w, nullptr);
@@ -60,41 +78,41 @@ void Module_Test::Click(QWidget *w)
 void Module_Test::Put(unsigned id)
 {
     // Questions are put the way the run puts them: the training order reaches id next.
-    vt::V.Que_Id = static_cast<uint8_t>(id == 1 ? 100 : id - 1);
-    F()->Clear_Markers();
-    F()->Next_Question();
-    ASSERT_EQ(vt::V.Que_Id, id);
+    S().Que_Id = static_cast<uint8_t>(id == 1 ? 100 : id - 1);
+    Run().Clear_Markers();
+    Run().Next_Question();
+    ASSERT_EQ(S().Que_Id, id);
 }
 
 void Module_Test::Show(uint8_t d, uint8_t s)
 {
-    for (int i = 0; i < 4 && vt::V.Diag_Num != d; ++i)
-        Click(F()->But_Diag_Sel);
-    for (int i = 0; i < 4 && vt::V.Sch_Num != s; ++i)
-        Click(F()->But_Scheme_Sel);
-    ASSERT_EQ(vt::V.Diag_Num, d);
-    ASSERT_EQ(vt::V.Sch_Num, s);
+    for (int i = 0; i < 4 && S().Diag_Num != d; ++i)
+        Click(Btn("But_Diag_Sel"));
+    for (int i = 0; i < 4 && S().Sch_Num != s; ++i)
+        Click(Btn("But_Scheme_Sel"));
+    ASSERT_EQ(S().Diag_Num, d);
+    ASSERT_EQ(S().Sch_Num, s);
 }
 
 void Module_Test::Answer(bool right)
 {
-    const unsigned id = vt::V.Que_Id;
+    const unsigned id = S().Que_Id;
     const vt::Que_Kind kind = vt::Kind_Of(id);
     if (kind == vt::Que_Kind::Choice) {
         // Find a scheme and crank position the key accepts, turning the crank as a student.
         for (uint8_t s = 1; s <= 4; ++s) {
             vt::Expected exp;
-            vt::Apply_Answer_Key(id, vt::V.Diag_Num, s, exp);
+            vt::Apply_Answer_Key(id, S().Diag_Num, s, exp);
             if (exp.Exp_Sch != s)
                 continue;
-            Show(vt::V.Diag_Num, s);
-            QPushButton *spin = s == 1 ? F()->SpinBtn3 : s == 2 ? F()->SpinBtn4 : s == 3 ? F()->SpinBtn1 : F()->SpinBtn2;
+            Show(S().Diag_Num, s);
+            QPushButton *spin = s == 1 ? Btn("SpinBtn3") : s == 2 ? Btn("SpinBtn4") : s == 3 ? Btn("SpinBtn1") : Btn("SpinBtn2");
             for (int turns = 0; turns <= vt::Last_Position(s) + 1; ++turns) {
-                if ((exp.Exp_Cranks[vt::V.Crank_Pos] == 1) == right)
+                if ((exp.Exp_Cranks[S().Crank_Pos] == 1) == right)
                     break;
                 Click(spin);
             }
-            ASSERT_EQ(exp.Exp_Cranks[vt::V.Crank_Pos] == 1, right);
+            ASSERT_EQ(exp.Exp_Cranks[S().Crank_Pos] == 1, right);
             break;
         }
     } else {
@@ -102,8 +120,8 @@ void Module_Test::Answer(bool right)
         for (uint8_t d = 1; d <= 4; ++d) {
             vt::Expected exp;
             if (kind == vt::Que_Kind::Point)
-                exp.Exp_Sch = vt::V.Exp.Exp_Sch;
-            vt::Apply_Answer_Key(id, d, vt::V.Sch_Num, exp);
+                exp.Exp_Sch = S().Exp.Exp_Sch;
+            vt::Apply_Answer_Key(id, d, S().Sch_Num, exp);
             if (exp.Exp_Diag != d)
                 continue;
             Show(d, exp.Exp_Sch);
@@ -123,5 +141,5 @@ void Module_Test::Answer(bool right)
             break;
         }
     }
-    Click(F()->But_Answer);
+    Click(Btn("But_Answer"));
 }

@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using vt::V;
-
 namespace {
 
 std::vector<vt::Prot_Rec> Read_All(const QString &path)
@@ -73,21 +71,21 @@ TEST_F(Module_Test, EveryQuestionOfTheBankIsJudgedRightAndWrongThroughTheWindow)
             Put(id);
             Answer(right);
             good += right ? 1 : 0;
-            ASSERT_EQ(V.Good_Count, good);
+            ASSERT_EQ(S().Good_Count, good);
         }
     }
-    EXPECT_EQ(F()->Good_Que_Num->text(), "100");
-    EXPECT_EQ(F()->Mark_Num->text(), "2"); // 100 of 200
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "100");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "2"); // 100 of 200
 }
 
 TEST_F(Module_Test, FirstAnswerCreatesFolderAndFileWithTheStudentsFirstRecord)
 {
     Start(1, QStringLiteral("Александров Александр Алексеевич"));
     ASSERT_FALSE(QDir("Report").exists());
-    F()->Timer1Timer();
+    Run().Tick();
     Show(3, 3);
     Click(Marker(3, 2));
-    Click(F()->But_Answer);
+    Click(Btn("But_Answer"));
     ASSERT_EQ(QFileInfo(Prot_Path()).size(), 512);
     EXPECT_EQ(QFileInfo(Prot_Path()).fileName(), "Александров Александр Алексеевич.pkd");
     const auto records = Read_All(Prot_Path());
@@ -114,8 +112,7 @@ TEST_F(Module_Test, FirstAnswerCreatesFolderAndFileWithTheStudentsFirstRecord)
         EXPECT_EQ(answer.Marks[k - 1], k == 2 ? 1 : 0) << k;
 
     // A later run of the same student appends to the same file without a new first record.
-    delete V.Vt_Ring_f.data();
-    V = vt::Vars{};
+    delete F();
     Start(0, QStringLiteral("Александров Александр Алексеевич"));
     Answer(true);
     const auto after = Read_All(Prot_Path());
@@ -129,7 +126,7 @@ TEST_F(Module_Test, ChoiceAnswerRecordsOnlyItsRedPoint)
 {
     Start(1);
     Put(90);
-    Click(F()->But_Back_Step); // lifts the lock: the student's own marks do not count here
+    Click(Btn("But_Back_Step")); // lifts the lock: the student's own marks do not count here
     Click(Marker(2, 4));
     Answer(true);
     const auto records = Read_All(Prot_Path());
@@ -143,27 +140,27 @@ TEST_F(Module_Test, AnAnswerThatCannotBeRecordedIsNotCounted)
 {
     Start(1);
     Answer(true);
-    ASSERT_EQ(V.Good_Count, 1u);
+    ASSERT_EQ(S().Good_Count, 1u);
     ASSERT_TRUE(QFile::remove(Prot_Path()));
-    const uint8_t que = V.Que_Id;
+    const uint8_t que = S().Que_Id;
     Show(3, 3);
     Answer(true); // question 2 answered right, but its record cannot be written
     const auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].caption, "Круговые диаграммы фаз газораспределения дизелей");
     EXPECT_TRUE(boxes[0].text.contains(QFileInfo(Prot_Path()).fileName())) << boxes[0].text.toStdString();
-    EXPECT_EQ(V.Good_Count, 1u);
-    EXPECT_EQ(F()->Good_Que_Num->text(), "1");
-    EXPECT_EQ(F()->Mark_Num->text(), "5");
-    EXPECT_EQ(V.Que_Id, que) << "the question stays for another try";
-    EXPECT_EQ(F()->Ques_Num->text(), "2");
+    EXPECT_EQ(S().Good_Count, 1u);
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "1");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "5");
+    EXPECT_EQ(S().Que_Id, que) << "the question stays for another try";
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "2");
 
     Write_File(Prot_Path(), {First_Record("Петров")});
-    Click(F()->But_Answer);
-    EXPECT_EQ(V.Good_Count, 2u);
-    EXPECT_EQ(F()->Good_Que_Num->text(), "2");
+    Click(Btn("But_Answer"));
+    EXPECT_EQ(S().Good_Count, 2u);
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "2");
     EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
-    EXPECT_EQ(V.Que_Id, que + 1);
+    EXPECT_EQ(S().Que_Id, que + 1);
 }
 
 TEST_F(Module_Test, AFirstAnswerThatCannotCreateTheFileIsRetried)
@@ -174,12 +171,12 @@ TEST_F(Module_Test, AFirstAnswerThatCannotCreateTheFileIsRetried)
     blocker.close();
     Answer(true);
     EXPECT_EQ(zp::seam::takeRecorded().size(), 1);
-    EXPECT_EQ(V.First_Answer, 1);
-    EXPECT_EQ(V.Good_Count, 0u);
+    EXPECT_EQ(S().First_Answer, 1);
+    EXPECT_EQ(S().Good_Count, 0u);
     ASSERT_TRUE(QFile::remove("Report"));
-    Click(F()->But_Answer);
+    Click(Btn("But_Answer"));
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
-    EXPECT_EQ(V.Good_Count, 1u);
+    EXPECT_EQ(S().Good_Count, 1u);
     EXPECT_EQ(QFileInfo(Prot_Path()).size(), 512);
 }
 
@@ -189,36 +186,36 @@ TEST_F(Module_Test, ReviewCyclesThroughThreeTrainingAnswers)
     for (int i = 0; i < 3; ++i)
         Answer(i != 1);
     Put(17);
-    const uint32_t count = V.Que_Count;
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(V.Review_Mode, 1);
-    EXPECT_EQ(F()->But_Que_Rew->text(), "Прекратить просмотр");
-    EXPECT_EQ(F()->But_Next_Que->text(), "Следующий ответ");
-    EXPECT_EQ(F()->Ques_Count->text(), "Просмотрено ответов");
-    EXPECT_FALSE(F()->But_Answer->isEnabled());
-    EXPECT_FALSE(F()->Timer1->isActive());
-    EXPECT_TRUE(F()->L_All_Ans_Num->isVisibleTo(F()));
-    EXPECT_EQ(F()->L_All_Ans_Num->text(), "3");
-    EXPECT_EQ(F()->Ques_Num->text(), "1");
-    EXPECT_EQ(V.Que_Id, 1);
-    EXPECT_EQ(F()->Good_Que_Num->text(), "1");
+    const uint32_t count = S().Que_Count;
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(S().Review_Mode, 1);
+    EXPECT_EQ(Btn("But_Que_Rew")->text(), "Прекратить просмотр");
+    EXPECT_EQ(Btn("But_Next_Que")->text(), "Следующий ответ");
+    EXPECT_EQ(Lbl("Ques_Count")->text(), "Просмотрено ответов");
+    EXPECT_FALSE(Btn("But_Answer")->isEnabled());
+    EXPECT_FALSE(Child<QTimer>("Timer1")->isActive());
+    EXPECT_TRUE(Lbl("L_All_Ans_Num")->isVisibleTo(F()));
+    EXPECT_EQ(Lbl("L_All_Ans_Num")->text(), "3");
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "1");
+    EXPECT_EQ(S().Que_Id, 1);
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "1");
     const QStringList shown{"2", "3", "1"};
     const QStringList goods{"1", "2", "1"};
     for (int i = 0; i < 3; ++i) {
-        Click(F()->But_Next_Que);
-        EXPECT_EQ(F()->Ques_Num->text(), shown[i]);
-        EXPECT_EQ(F()->Good_Que_Num->text(), goods[i]);
+        Click(Btn("But_Next_Que"));
+        EXPECT_EQ(Lbl("Ques_Num")->text(), shown[i]);
+        EXPECT_EQ(Lbl("Good_Que_Num")->text(), goods[i]);
     }
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(V.Review_Mode, 0);
-    EXPECT_EQ(V.Que_Count, count);
-    EXPECT_EQ(F()->Ques_Num->text(), QString::number(count));
-    EXPECT_EQ(V.Que_Id, 18);
-    EXPECT_EQ(F()->Ques_Count->text(), "Задано вопросов");
-    EXPECT_EQ(F()->But_Que_Rew->text(), "Просмотр ответов");
-    EXPECT_TRUE(F()->But_Answer->isEnabled());
-    EXPECT_TRUE(F()->Timer1->isActive());
-    EXPECT_FALSE(F()->L_All_Ans_Num->isVisibleTo(F()));
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(S().Review_Mode, 0);
+    EXPECT_EQ(S().Que_Count, count);
+    EXPECT_EQ(Lbl("Ques_Num")->text(), QString::number(count));
+    EXPECT_EQ(S().Que_Id, 18);
+    EXPECT_EQ(Lbl("Ques_Count")->text(), "Задано вопросов");
+    EXPECT_EQ(Btn("But_Que_Rew")->text(), "Просмотр ответов");
+    EXPECT_TRUE(Btn("But_Answer")->isEnabled());
+    EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
+    EXPECT_FALSE(Lbl("L_All_Ans_Num")->isVisibleTo(F()));
 }
 
 TEST_F(Module_Test, ReviewShowsTheFirstRecordsDataThenEachAnswersOwn)
@@ -226,20 +223,20 @@ TEST_F(Module_Test, ReviewShowsTheFirstRecordsDataThenEachAnswersOwn)
     Start(1, "Смирнов");
     Write_File(Prot_Path(), {First_Record("Смирнов"), Answer_Record(1, 5, "02.09.26", "Тестирование", "03:04"),
                              Answer_Record(2, 6, "03.09.26", "Тренировка", "05:06")});
-    const QString regim_before = F()->L_Regim->text();
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(F()->L_Date->text(), "01.09.26");
-    EXPECT_EQ(F()->L_Group->text(), "Группа 3");
-    EXPECT_EQ(F()->L_Name->text(), "Смирнов");
-    EXPECT_EQ(F()->L_Regim->text(), regim_before);
-    EXPECT_EQ(F()->L_Time->text(), "03:04");
-    Click(F()->But_Next_Que);
-    Click(F()->But_Next_Que);
-    EXPECT_EQ(F()->Ques_Num->text(), "1");
-    EXPECT_EQ(F()->L_Date->text(), "02.09.26");
-    EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
-    EXPECT_EQ(F()->L_Name->text(), "Ответ");
-    EXPECT_EQ(F()->L_Group->text(), "Группа 2");
+    const QString regim_before = Lbl("L_Regim")->text();
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(Lbl("L_Date")->text(), "01.09.26");
+    EXPECT_EQ(Lbl("L_Group")->text(), "Группа 3");
+    EXPECT_EQ(Lbl("L_Name")->text(), "Смирнов");
+    EXPECT_EQ(Lbl("L_Regim")->text(), regim_before);
+    EXPECT_EQ(Lbl("L_Time")->text(), "03:04");
+    Click(Btn("But_Next_Que"));
+    Click(Btn("But_Next_Que"));
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "1");
+    EXPECT_EQ(Lbl("L_Date")->text(), "02.09.26");
+    EXPECT_EQ(Lbl("L_Regim")->text(), "Тестирование");
+    EXPECT_EQ(Lbl("L_Name")->text(), "Ответ");
+    EXPECT_EQ(Lbl("L_Group")->text(), "Группа 2");
 }
 
 TEST_F(Module_Test, ReviewOfALongFileHoldsTheLastTwoHundredAnswers)
@@ -249,12 +246,12 @@ TEST_F(Module_Test, ReviewOfALongFileHoldsTheLastTwoHundredAnswers)
     for (int n = 1; n <= 250; ++n)
         records.push_back(Answer_Record(static_cast<uint8_t>(n), 1, "01.10.26", "Тренировка", QString::number(n)));
     Write_File(Prot_Path(), records);
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(F()->L_All_Ans_Num->text(), "200");
-    EXPECT_EQ(F()->L_Time->text(), "51");
-    Click(F()->But_Next_Que);
-    EXPECT_EQ(F()->L_Time->text(), "52");
-    EXPECT_EQ(F()->Ques_Num->text(), "2");
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(Lbl("L_All_Ans_Num")->text(), "200");
+    EXPECT_EQ(Lbl("L_Time")->text(), "51");
+    Click(Btn("But_Next_Que"));
+    EXPECT_EQ(Lbl("L_Time")->text(), "52");
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "2");
 }
 
 TEST_F(Module_Test, ReviewShowsAnswersAsTheyWereGiven)
@@ -269,15 +266,15 @@ TEST_F(Module_Test, ReviewShowsAnswersAsTheyWereGiven)
     for (int k : {1, 2, 3, 30, 40})
         arc.Marks[k - 1] = 1;
     Write_File(Prot_Path(), {First_Record("Показ"), point, arc});
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     // A point question is shown with the scheme and crank position it sets.
-    EXPECT_EQ(V.Sch_Num, 3);
-    EXPECT_EQ(V.Crank_Pos, 60);
-    EXPECT_FALSE(F()->Sch_4_1->isHidden());
-    EXPECT_TRUE(F()->Sch_2_1->isHidden());
-    EXPECT_FALSE(F()->Kr_4_2->isHidden());
-    Click(F()->But_Next_Que);
-    EXPECT_FALSE(F()->Kr_4_1->isHidden());
+    EXPECT_EQ(S().Sch_Num, 3);
+    EXPECT_EQ(S().Crank_Pos, 60);
+    EXPECT_FALSE(Pnl("Sch_4_1")->isHidden());
+    EXPECT_TRUE(Pnl("Sch_2_1")->isHidden());
+    EXPECT_FALSE(Pnl("Kr_4_2")->isHidden());
+    Click(Btn("But_Next_Que"));
+    EXPECT_FALSE(Pnl("Kr_4_1")->isHidden());
     for (int k = 1; k <= 34; ++k)
         EXPECT_EQ(Marker(3, k)->Has_Picture(), k == 1 || k == 2 || k == 3 || k == 30) << k;
     QTest::mouseMove(Marker(3, 10), {3, 3});
@@ -292,15 +289,15 @@ TEST_F(Module_Test, ReviewAfterATestShowsOnlyTodaysTestAndItsStopClosesTheWindow
                              Answer_Record(1, 8, today, "Тренировка")});
     for (int n = 1; n <= 15; ++n)
         Answer(n < 14);
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(F()->L_All_Ans_Num->text(), "15") << "an older test and today's training are left out";
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(Lbl("L_All_Ans_Num")->text(), "15") << "an older test and today's training are left out";
     for (int n = 2; n <= 15; ++n) {
-        Click(F()->But_Next_Que);
-        EXPECT_EQ(F()->L_Date->text(), today);
-        EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
-        EXPECT_EQ(F()->L_Name->text(), "Тестируемый");
+        Click(Btn("But_Next_Que"));
+        EXPECT_EQ(Lbl("L_Date")->text(), today);
+        EXPECT_EQ(Lbl("L_Regim")->text(), "Тестирование");
+        EXPECT_EQ(Lbl("L_Name")->text(), "Тестируемый");
     }
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
@@ -309,34 +306,34 @@ TEST_F(Module_Test, ReviewAfterATestShowsOnlyTodaysTestAndItsStopClosesTheWindow
 TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
 {
     Start(1, "Нет Файла");
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. ");
-    EXPECT_EQ(V.Review_Mode, 0);
-    EXPECT_EQ(V.Que_Id, 1);
+    EXPECT_EQ(S().Review_Mode, 0);
+    EXPECT_EQ(S().Que_Id, 1);
 
     Write_File(Prot_Path(), {First_Record("Нет Файла")});
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(V.Review_Mode, 1);
-    EXPECT_EQ(F()->Vopros->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
-    EXPECT_EQ(F()->L_All_Ans_Num->text(), "0");
-    Click(F()->But_Next_Que);
-    EXPECT_EQ(F()->Vopros->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(V.Review_Mode, 0);
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(S().Review_Mode, 1);
+    EXPECT_EQ(Child<QPlainTextEdit>("Vopros")->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
+    EXPECT_EQ(Lbl("L_All_Ans_Num")->text(), "0");
+    Click(Btn("But_Next_Que"));
+    EXPECT_EQ(Child<QPlainTextEdit>("Vopros")->toPlainText(), "В ФАЙЛЕ ПРОТОКОЛА НЕТ ОТВЕТОВ.");
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(S().Review_Mode, 0);
 
     QFile f(Prot_Path());
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("cut");
     f.close();
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
                                  + ": последняя запись неполная (длина файла 259 байт не кратна 256)");
-    EXPECT_EQ(V.Review_Mode, 0);
-    EXPECT_TRUE(F()->But_Answer->isEnabled());
+    EXPECT_EQ(S().Review_Mode, 0);
+    EXPECT_TRUE(Btn("But_Answer")->isEnabled());
     EXPECT_TRUE(F()->isVisible());
 }
 
@@ -362,25 +359,24 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
                                  + ": Это канал (FIFO), а не обычный файл");
-    EXPECT_EQ(F()->L_Regim->text(), "Тестирование");
+    EXPECT_EQ(Lbl("L_Regim")->text(), "Тестирование");
     EXPECT_TRUE(F()->isVisible());
     // An answer cannot be recorded there and is not counted.
     Answer(true);
     boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это канал (FIFO), а не обычный файл");
-    EXPECT_EQ(V.Good_Count, 0u);
+    EXPECT_EQ(S().Good_Count, 0u);
 
     // In training the review names it too, and the run goes on.
-    delete V.Vt_Ring_f.data();
-    V = vt::Vars{};
+    delete F();
     Start(1, name);
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + path
                                  + ": Это канал (FIFO), а не обычный файл");
-    EXPECT_EQ(V.Review_Mode, 0);
+    EXPECT_EQ(S().Review_Mode, 0);
 
     // A link to another student's protocol: nothing goes through it.
     const QString other = vt::Protocol_Path("Другой");
@@ -424,27 +420,27 @@ TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
     odd.Diag = 9;
     odd.Sch = 9;
     Write_File(Prot_Path(), {First_Record("Девятый"), odd});
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(V.Diag_Num, 9);
-    Click(F()->But_Que_Rew);
-    ASSERT_EQ(V.Review_Mode, 0);
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(S().Diag_Num, 9);
+    Click(Btn("But_Que_Rew"));
+    ASSERT_EQ(S().Review_Mode, 0);
     // No answer counts against a diagram and scheme that are not there.
-    Click(F()->But_Answer);
+    Click(Btn("But_Answer"));
     auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
     EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
-    EXPECT_EQ(F()->Ques_Num->text(), "1") << "the question stays";
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "1") << "the question stays";
 
-    Click(F()->But_Diag_Sel);
-    EXPECT_EQ(V.Diag_Num, 1);
-    EXPECT_FALSE(F()->Kr_2_1->isHidden());
-    Click(F()->But_Diag_Sel);
-    EXPECT_EQ(V.Diag_Num, 2);
-    Click(F()->But_Scheme_Sel);
-    EXPECT_EQ(V.Sch_Num, 1);
-    EXPECT_FALSE(F()->Sch_2_1->isHidden());
-    Click(F()->But_Answer);
+    Click(Btn("But_Diag_Sel"));
+    EXPECT_EQ(S().Diag_Num, 1);
+    EXPECT_FALSE(Pnl("Kr_2_1")->isHidden());
+    Click(Btn("But_Diag_Sel"));
+    EXPECT_EQ(S().Diag_Num, 2);
+    Click(Btn("But_Scheme_Sel"));
+    EXPECT_EQ(S().Sch_Num, 1);
+    EXPECT_FALSE(Pnl("Sch_2_1")->isHidden());
+    Click(Btn("But_Answer"));
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
     const auto records = Read_All(Prot_Path());
     ASSERT_EQ(records.size(), 3u);
@@ -475,7 +471,7 @@ TEST_F(Module_Test, AWholeTestScripted)
     const std::array<bool, 15> right{true, true, false, true, true, true, false, true, true, true, true, true, true, false, true};
     for (bool r : right)
         Answer(r);
-    ASSERT_EQ(V.Test_Done, 1);
+    ASSERT_EQ(S().Test_Done, 1);
     const auto records = Read_All(Prot_Path());
     ASSERT_EQ(records.size(), 16u);
     uint8_t good = 0;
@@ -486,16 +482,16 @@ TEST_F(Module_Test, AWholeTestScripted)
         EXPECT_EQ(records[n].Mark, vt::Mark_For(good, n));
         EXPECT_EQ(vt::Get_Short(records[n].Regim, 12), "Тестирование");
     }
-    EXPECT_EQ(F()->Mark_Num->text(), "4"); // 12 of 15
-    Click(F()->But_Que_Rew);
-    EXPECT_EQ(F()->L_All_Ans_Num->text(), "15");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "4"); // 12 of 15
+    Click(Btn("But_Que_Rew"));
+    EXPECT_EQ(Lbl("L_All_Ans_Num")->text(), "15");
     for (int n = 1; n <= 15; ++n) {
-        EXPECT_EQ(F()->Ques_Num->text(), QString::number(n));
-        EXPECT_EQ(V.Que_Id, records[n].Que);
-        EXPECT_EQ(F()->Good_Que_Num->text(), QString::number(records[n].Good));
-        Click(F()->But_Next_Que);
+        EXPECT_EQ(Lbl("Ques_Num")->text(), QString::number(n));
+        EXPECT_EQ(S().Que_Id, records[n].Que);
+        EXPECT_EQ(Lbl("Good_Que_Num")->text(), QString::number(records[n].Good));
+        Click(Btn("But_Next_Que"));
     }
-    Click(F()->But_Que_Rew);
+    Click(Btn("But_Que_Rew"));
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
@@ -511,9 +507,9 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
     Show(2, 3);
     Click(Marker(2, 3));
     Click(Marker(2, 10));
-    Click(F()->SpinBtn1);
-    Click(F()->SpinBtn1);
-    Click(F()->But_Answer);
+    Click(Btn("SpinBtn1"));
+    Click(Btn("SpinBtn1"));
+    Click(Btn("But_Answer"));
     ASSERT_TRUE(zp::seam::takeRecorded().isEmpty());
 
     QFile written(Prot_Path());

@@ -11,8 +11,6 @@
 #include <QFrame>
 #include <QGroupBox>
 
-using vt::V;
-
 namespace {
 
 int Shown_Count(const std::array<QFrame *, 4> &panels)
@@ -53,21 +51,21 @@ TEST_F(Module_Test, CreationShowsOneDiagramAndOneSchemeHiddenWindowAndInitialCap
     ASSERT_EQ(vt::Create_Module(Launcher), 1);
     EXPECT_TRUE(F()->isHidden());
     EXPECT_STREQ(F()->metaObject()->className(), "TVt_Ring_f");
-    EXPECT_EQ(Shown_Count({F()->Kr_2_1, F()->Kr_2_2, F()->Kr_4_1, F()->Kr_4_2}), 1);
-    EXPECT_EQ(Shown_Count({F()->Sch_2_1, F()->Sch_2_2, F()->Sch_4_1, F()->Sch_4_2}), 1);
-    EXPECT_FALSE(F()->Diag_Panel(V.Diag_Num)->isHidden());
-    EXPECT_FALSE(F()->Sch_Panel(V.Sch_Num)->isHidden());
-    EXPECT_EQ(V.Test_Length, 15);
-    EXPECT_EQ(V.Time_Limit, 2700);
-    for (QWidget *fuel : {F()->Fuel1, F()->Fuel2, F()->Fuel3, F()->Fuel4})
+    EXPECT_EQ(Shown_Count({Pnl("Kr_2_1"), Pnl("Kr_2_2"), Pnl("Kr_4_1"), Pnl("Kr_4_2")}), 1);
+    EXPECT_EQ(Shown_Count({Pnl("Sch_2_1"), Pnl("Sch_2_2"), Pnl("Sch_4_1"), Pnl("Sch_4_2")}), 1);
+    EXPECT_FALSE(Diag_Panel(S().Diag_Num)->isHidden());
+    EXPECT_FALSE(Sch_Panel(S().Sch_Num)->isHidden());
+    EXPECT_EQ(S().Test_Length, 15);
+    EXPECT_EQ(S().Time_Limit, 2700);
+    for (QWidget *fuel : {Img("Fuel1"), Img("Fuel2"), Img("Fuel3"), Img("Fuel4")})
         EXPECT_TRUE(fuel->isHidden());
-    EXPECT_EQ(F()->Ques_Num->text(), "00");
-    EXPECT_EQ(F()->Good_Que_Num->text(), "00");
-    EXPECT_EQ(F()->Mark_Num->text(), "2");
-    EXPECT_EQ(F()->L_Time->text(), "00 : 00");
-    EXPECT_FALSE(F()->But_Que_Rew->isEnabled());
-    EXPECT_FALSE(F()->Vopros->isEnabled());
-    EXPECT_EQ(F()->findChild<QLabel *>("L_Time")->parentWidget(), F()->Time_Box);
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "00");
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "00");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "2");
+    EXPECT_EQ(Lbl("L_Time")->text(), "00 : 00");
+    EXPECT_FALSE(Btn("But_Que_Rew")->isEnabled());
+    EXPECT_FALSE(Child<QPlainTextEdit>("Vopros")->isEnabled());
+    EXPECT_EQ(F()->findChild<QLabel *>("L_Time")->parentWidget(), Child<QGroupBox>("Time_Box"));
 }
 
 TEST_F(Module_Test, MarkersAreNumberedByNameAtTheirPlacesAndStartEmpty)
@@ -90,8 +88,8 @@ TEST_F(Module_Test, MarkersAreNumberedByNameAtTheirPlacesAndStartEmpty)
         }
     }
     EXPECT_EQ(total, 163);
-    EXPECT_EQ(F()->Kr_4_2->findChild<vt::TImage *>("i4_2_37"), Marker(4, 37));
-    EXPECT_EQ(F()->Kr_4_2->findChild<vt::TImage *>("I4_2_49"), Marker(4, 49));
+    EXPECT_EQ(Pnl("Kr_4_2")->findChild<vt::TImage *>("i4_2_37"), Marker(4, 37));
+    EXPECT_EQ(Pnl("Kr_4_2")->findChild<vt::TImage *>("I4_2_49"), Marker(4, 49));
     EXPECT_EQ(Marker(1, 9)->pos(), QPoint(390, 205));
     EXPECT_EQ(Marker(2, 9)->pos(), QPoint(387, 202));
 }
@@ -100,33 +98,33 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
 {
     Start(1);
     // Scheme 1: 35 is followed by 0 with the spray shown and the valves closed.
-    F()->Set_Crank(1, 35);
-    Click(F()->SpinBtn3);
-    EXPECT_EQ(V.Crank_Pos, 0);
-    EXPECT_EQ(F()->KrCyl3->Tag, 1);
-    EXPECT_FALSE(F()->Fuel3->isHidden());
-    EXPECT_EQ(F()->Piston3->y(), 182);
-    EXPECT_EQ(F()->L_Crank3->text(), QStringLiteral("φ = 0°"));
-    F()->Set_Crank(1, 7);
-    const qint64 closed = F()->KrCyl3->Picture().cacheKey();
-    Click(F()->SpinBtn3);
-    EXPECT_EQ(F()->KrCyl3->Tag, 2);
-    const qint64 open = F()->KrCyl3->Picture().cacheKey();
+    Run().Set_Crank(1, 35);
+    Click(Btn("SpinBtn3"));
+    EXPECT_EQ(S().Crank_Pos, 0);
+    EXPECT_EQ(Img("KrCyl3")->Tag, 1);
+    EXPECT_FALSE(Img("Fuel3")->isHidden());
+    EXPECT_EQ(Img("Piston3")->y(), 182);
+    EXPECT_EQ(Lbl("L_Crank3")->text(), QStringLiteral("φ = 0°"));
+    Run().Set_Crank(1, 7);
+    const qint64 closed = Img("KrCyl3")->Picture().cacheKey();
+    Click(Btn("SpinBtn3"));
+    EXPECT_EQ(Img("KrCyl3")->Tag, 2);
+    const qint64 open = Img("KrCyl3")->Picture().cacheKey();
     EXPECT_NE(open, closed);
-    Click(F()->SpinBtn3);
-    EXPECT_EQ(F()->KrCyl3->Picture().cacheKey(), open) << "the same head must not be loaded again";
+    Click(Btn("SpinBtn3"));
+    EXPECT_EQ(Img("KrCyl3")->Picture().cacheKey(), open) << "the same head must not be loaded again";
 
     // Every position of every scheme, turned by its button, matches the crank model and
     // the crank geometry.
     for (uint8_t s = 1; s <= 4; ++s) {
-        QPushButton *spin = s == 1 ? F()->SpinBtn3 : s == 2 ? F()->SpinBtn4 : s == 3 ? F()->SpinBtn1 : F()->SpinBtn2;
-        vt::TImage *piston = s == 1 ? F()->Piston3 : s == 2 ? F()->Piston4 : s == 3 ? F()->Piston1 : F()->Piston2;
-        vt::TImage *fuel = s == 1 ? F()->Fuel3 : s == 2 ? F()->Fuel4 : s == 3 ? F()->Fuel1 : F()->Fuel2;
-        vt::TImage *head = s == 1 ? F()->KrCyl3 : s == 3 ? F()->KrCyl1 : s == 4 ? F()->KrCyl2 : nullptr;
-        F()->Set_Crank(s, vt::Last_Position(s));
+        QPushButton *spin = s == 1 ? Btn("SpinBtn3") : s == 2 ? Btn("SpinBtn4") : s == 3 ? Btn("SpinBtn1") : Btn("SpinBtn2");
+        vt::TImage *piston = s == 1 ? Img("Piston3") : s == 2 ? Img("Piston4") : s == 3 ? Img("Piston1") : Img("Piston2");
+        vt::TImage *fuel = s == 1 ? Img("Fuel3") : s == 2 ? Img("Fuel4") : s == 3 ? Img("Fuel1") : Img("Fuel2");
+        vt::TImage *head = s == 1 ? Img("KrCyl3") : s == 3 ? Img("KrCyl1") : s == 4 ? Img("KrCyl2") : nullptr;
+        Run().Set_Crank(s, vt::Last_Position(s));
         for (int p = 0; p <= vt::Last_Position(s); ++p) {
             Click(spin);
-            ASSERT_EQ(V.Crank_Pos, p);
+            ASSERT_EQ(S().Crank_Pos, p);
             const auto view = vt::Crank_Model(s, static_cast<uint8_t>(p));
             ASSERT_TRUE(view);
             EXPECT_EQ(piston->y(), vt::Piston_Top(s, p)) << int(s) << ":" << p;
@@ -151,86 +149,86 @@ TEST_F(Module_Test, StepBackButtonsTurnTheCrankBackAndTheAngleFollows)
         const char *shown;
     };
     const Case cases[] = {
-        {1, F()->SpinBack3, F()->L_Crank3, 8, 7, "φ = 70°"},   {1, F()->SpinBack3, F()->L_Crank3, 0, 35, "φ = 350°"},
-        {2, F()->SpinBack4, F()->L_Crank4, 0, 40, "φ = 360°"}, {2, F()->SpinBack4, F()->L_Crank4, 21, 20, "φ = 180°"},
-        {3, F()->SpinBack1, F()->L_Crank1, 0, 72, "φ = 720°"}, {4, F()->SpinBack2, F()->L_Crank2, 40, 39, "φ = 390°"},
-        {1, F()->SpinBack3, F()->L_Crank3, 50, 35, "φ = 350°"}, // left over from another scheme
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 8, 7, "φ = 70°"},   {1, Btn("SpinBack3"), Lbl("L_Crank3"), 0, 35, "φ = 350°"},
+        {2, Btn("SpinBack4"), Lbl("L_Crank4"), 0, 40, "φ = 360°"}, {2, Btn("SpinBack4"), Lbl("L_Crank4"), 21, 20, "φ = 180°"},
+        {3, Btn("SpinBack1"), Lbl("L_Crank1"), 0, 72, "φ = 720°"}, {4, Btn("SpinBack2"), Lbl("L_Crank2"), 40, 39, "φ = 390°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 50, 35, "φ = 350°"}, // left over from another scheme
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.sch) << ":" << int(c.from));
         for (int i = 1; i <= 4; ++i)
-            F()->Sch_Panel(i)->setVisible(i == c.sch);
-        F()->Set_Crank(c.sch, c.from);
+            Sch_Panel(i)->setVisible(i == c.sch);
+        Run().Set_Crank(c.sch, c.from);
         Click(c.back);
-        EXPECT_EQ(V.Crank_Pos, c.to);
-        EXPECT_EQ(V.Sch_Num, c.sch);
+        EXPECT_EQ(S().Crank_Pos, c.to);
+        EXPECT_EQ(S().Sch_Num, c.sch);
         EXPECT_EQ(c.angle->text(), QString::fromUtf8(c.shown));
     }
     // Forward then back lands where it started, pictures and all.
-    F()->Set_Crank(3, 33);
-    const QImage crank = F()->Crank1->Picture();
-    const QImage head = F()->KrCyl1->Picture();
-    Click(F()->SpinBtn1);
-    EXPECT_EQ(F()->KrCyl1->Tag, 4);
-    EXPECT_NE(F()->Crank1->Picture(), crank);
-    Click(F()->SpinBack1);
-    EXPECT_EQ(V.Crank_Pos, 33);
-    EXPECT_EQ(F()->KrCyl1->Tag, 3);
-    EXPECT_EQ(F()->KrCyl1->Picture(), head);
-    EXPECT_EQ(F()->Crank1->Picture(), crank);
-    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 33));
+    Run().Set_Crank(3, 33);
+    const QImage crank = Img("Crank1")->Picture();
+    const QImage head = Img("KrCyl1")->Picture();
+    Click(Btn("SpinBtn1"));
+    EXPECT_EQ(Img("KrCyl1")->Tag, 4);
+    EXPECT_NE(Img("Crank1")->Picture(), crank);
+    Click(Btn("SpinBack1"));
+    EXPECT_EQ(S().Crank_Pos, 33);
+    EXPECT_EQ(Img("KrCyl1")->Tag, 3);
+    EXPECT_EQ(Img("KrCyl1")->Picture(), head);
+    EXPECT_EQ(Img("Crank1")->Picture(), crank);
+    EXPECT_EQ(Img("Piston1")->y(), vt::Piston_Top(3, 33));
 }
 
 TEST_F(Module_Test, SetCrankOutsideTheTablesShowsThePanelAndChangesNoPicture)
 {
     Start(1);
-    F()->Set_Crank(3, 60);
-    EXPECT_FALSE(F()->Sch_4_1->isHidden());
-    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 60));
-    EXPECT_EQ(F()->KrCyl1->Tag, 1);
-    const int top = F()->Piston3->y();
-    const qint64 crank = F()->Crank3->Picture().cacheKey();
-    F()->Set_Crank(1, 50);
-    EXPECT_FALSE(F()->Sch_2_1->isHidden());
-    EXPECT_EQ(F()->Piston3->y(), top);
-    EXPECT_EQ(F()->Crank3->Picture().cacheKey(), crank);
-    EXPECT_TRUE(F()->L_Crank3->text().isEmpty()) << "no angle for a position the scheme does not have";
-    EXPECT_EQ(V.Crank_Pos, 50);
-    Click(F()->SpinBtn3);
-    EXPECT_EQ(V.Crank_Pos, 0);
+    Run().Set_Crank(3, 60);
+    EXPECT_FALSE(Pnl("Sch_4_1")->isHidden());
+    EXPECT_EQ(Img("Piston1")->y(), vt::Piston_Top(3, 60));
+    EXPECT_EQ(Img("KrCyl1")->Tag, 1);
+    const int top = Img("Piston3")->y();
+    const qint64 crank = Img("Crank3")->Picture().cacheKey();
+    Run().Set_Crank(1, 50);
+    EXPECT_FALSE(Pnl("Sch_2_1")->isHidden());
+    EXPECT_EQ(Img("Piston3")->y(), top);
+    EXPECT_EQ(Img("Crank3")->Picture().cacheKey(), crank);
+    EXPECT_TRUE(Lbl("L_Crank3")->text().isEmpty()) << "no angle for a position the scheme does not have";
+    EXPECT_EQ(S().Crank_Pos, 50);
+    Click(Btn("SpinBtn3"));
+    EXPECT_EQ(S().Crank_Pos, 0);
 }
 
 TEST_F(Module_Test, SchemeSelectionStartsEachSchemeAtPositionFive)
 {
     Start(1);
-    Show(V.Diag_Num, 3);
+    Show(S().Diag_Num, 3);
     for (int i = 0; i < 35; ++i)
-        Click(F()->SpinBtn1);
-    EXPECT_EQ(V.Crank_Pos, 40);
-    EXPECT_EQ(F()->KrCyl1->Tag, 2);
+        Click(Btn("SpinBtn1"));
+    EXPECT_EQ(S().Crank_Pos, 40);
+    EXPECT_EQ(Img("KrCyl1")->Tag, 2);
     for (int i = 0; i < 4; ++i)
-        Click(F()->But_Scheme_Sel);
-    EXPECT_EQ(V.Sch_Num, 3);
-    EXPECT_EQ(V.Crank_Pos, 5);
-    EXPECT_EQ(F()->KrCyl1->Tag, 1);
-    EXPECT_EQ(Shown_Count({F()->Sch_2_1, F()->Sch_2_2, F()->Sch_4_1, F()->Sch_4_2}), 1);
+        Click(Btn("But_Scheme_Sel"));
+    EXPECT_EQ(S().Sch_Num, 3);
+    EXPECT_EQ(S().Crank_Pos, 5);
+    EXPECT_EQ(Img("KrCyl1")->Tag, 1);
+    EXPECT_EQ(Shown_Count({Pnl("Sch_2_1"), Pnl("Sch_2_2"), Pnl("Sch_4_1"), Pnl("Sch_4_2")}), 1);
 }
 
 TEST_F(Module_Test, HoverShowsABlueDotThatTheDiagramRemovesAndNeverReplacesRed)
 {
     Start(1);
     Put(1);
-    Show(3, V.Sch_Num);
+    Show(3, S().Sch_Num);
     vt::TImage *m = Marker(3, 5);
     QTest::mouseMove(m, {3, 3});
     ASSERT_TRUE(m->Has_Picture());
     EXPECT_EQ(Centre_Colour(m), QColor(0, 0, 255));
-    QTest::mouseMove(F()->Kr_4_1i, {20, 20});
+    QTest::mouseMove(Img("Kr_4_1i"), {20, 20});
     EXPECT_FALSE(m->Has_Picture());
 
     Click(m);
     QTest::mouseMove(m, {3, 3});
-    QTest::mouseMove(F()->Kr_4_1i, {20, 20});
+    QTest::mouseMove(Img("Kr_4_1i"), {20, 20});
     EXPECT_EQ(Centre_Colour(m), QColor(255, 0, 0));
 
     Put(82); // a choice question shows no hover dot
@@ -242,22 +240,22 @@ TEST_F(Module_Test, BackStepUndoesOnlyTheLastMark)
 {
     Start(1);
     Put(1);
-    Show(3, V.Sch_Num);
+    Show(3, S().Sch_Num);
     for (int k : {5, 6, 7})
         Click(Marker(3, k));
-    Click(F()->But_Back_Step);
-    Click(F()->But_Back_Step);
+    Click(Btn("But_Back_Step"));
+    Click(Btn("But_Back_Step"));
     EXPECT_EQ(Marker(3, 5)->Tag, 1);
     EXPECT_EQ(Marker(3, 6)->Tag, 1);
     EXPECT_EQ(Marker(3, 7)->Tag, 0);
     EXPECT_FALSE(Marker(3, 7)->Has_Picture());
-    EXPECT_EQ(V.Marked[5], 1);
-    EXPECT_EQ(V.Marked[6], 1);
-    EXPECT_EQ(V.Marked[7], 0);
+    EXPECT_EQ(S().Marked[5], 1);
+    EXPECT_EQ(S().Marked[6], 1);
+    EXPECT_EQ(S().Marked[7], 0);
 
     // A red marker clicked again becomes the one the back step removes.
     Click(Marker(3, 5));
-    Click(F()->But_Back_Step);
+    Click(Btn("But_Back_Step"));
     EXPECT_EQ(Marker(3, 5)->Tag, 0);
     EXPECT_EQ(Marker(3, 6)->Tag, 1);
 }
@@ -266,23 +264,23 @@ TEST_F(Module_Test, BackStepWithAMarkOfAnotherDiagramTouchesNoMarker)
 {
     Start(1);
     Put(1);
-    Show(4, V.Sch_Num);
+    Show(4, S().Sch_Num);
     Click(Marker(4, 50));
-    Show(1, V.Sch_Num);
+    Show(1, S().Sch_Num);
     Click(Marker(1, 10));
-    V.Last_Mark = 50; // the last click was on diagram 4, diagram 1 is shown
-    V.Answer_Lock = 1;
-    Click(F()->But_Back_Step);
+    S().Last_Mark = 50; // the last click was on diagram 4, diagram 1 is shown
+    S().Answer_Lock = 1;
+    Click(Btn("But_Back_Step"));
     EXPECT_EQ(Marker(1, 10)->Tag, 1);
     EXPECT_EQ(Marker(4, 50)->Tag, 1);
-    EXPECT_EQ(V.Marked[50], 0);
-    EXPECT_EQ(V.Answer_Lock, 0);
+    EXPECT_EQ(S().Marked[50], 0);
+    EXPECT_EQ(S().Answer_Lock, 0);
 
-    V.Last_Mark = 0;
-    V.Answer_Lock = 1;
-    Click(F()->But_Back_Step);
+    S().Last_Mark = 0;
+    S().Answer_Lock = 1;
+    Click(Btn("But_Back_Step"));
     EXPECT_EQ(Marker(1, 10)->Tag, 1);
-    EXPECT_EQ(V.Answer_Lock, 0);
+    EXPECT_EQ(S().Answer_Lock, 0);
 }
 
 TEST_F(Module_Test, PointQuestionTakesOneMarkUntilBackStep)
@@ -293,59 +291,59 @@ TEST_F(Module_Test, PointQuestionTakesOneMarkUntilBackStep)
     Click(Marker(1, 25));
     Click(Marker(1, 21));
     EXPECT_EQ(Marker(1, 21)->Tag, 0);
-    EXPECT_EQ(V.Marked[21], 0);
-    Click(F()->But_Back_Step);
+    EXPECT_EQ(S().Marked[21], 0);
+    Click(Btn("But_Back_Step"));
     EXPECT_EQ(Marker(1, 25)->Tag, 0);
     Click(Marker(1, 21));
-    EXPECT_EQ(V.Marked[21], 1);
+    EXPECT_EQ(S().Marked[21], 1);
 }
 
 TEST_F(Module_Test, DiagramSelectionKeepsMarksOfThePanelLeft)
 {
     Start(1);
     Put(1);
-    Show(1, V.Sch_Num);
+    Show(1, S().Sch_Num);
     Click(Marker(1, 3));
-    Click(F()->But_Diag_Sel);
+    Click(Btn("But_Diag_Sel"));
     Click(Marker(2, 8));
     for (int i = 0; i < 3; ++i)
-        Click(F()->But_Diag_Sel);
-    EXPECT_EQ(V.Diag_Num, 1);
+        Click(Btn("But_Diag_Sel"));
+    EXPECT_EQ(S().Diag_Num, 1);
     EXPECT_EQ(Marker(1, 3)->Tag, 1);
-    EXPECT_EQ(V.Marked[3], 1);
-    EXPECT_EQ(V.Marked[8], 1);
+    EXPECT_EQ(S().Marked[3], 1);
+    EXPECT_EQ(S().Marked[8], 1);
 }
 
 TEST_F(Module_Test, TrainingPutsQuestionsInOrderAndSkipKeepsTheCount)
 {
     Start(1);
-    EXPECT_EQ(V.Que_Id, 1);
-    EXPECT_EQ(F()->Ques_Num->text(), "1");
-    EXPECT_EQ(F()->Vopros->toPlainText(),
+    EXPECT_EQ(S().Que_Id, 1);
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "1");
+    EXPECT_EQ(Child<QPlainTextEdit>("Vopros")->toPlainText(),
               QString::fromUtf8(vt::Bank(1)->Text1) + QString::fromUtf8(vt::Bank(1)->Text2));
-    EXPECT_EQ(F()->Vopros->document()->blockCount(), 1);
-    Click(F()->But_Next_Que);
-    EXPECT_EQ(V.Que_Id, 2);
-    EXPECT_EQ(F()->Ques_Num->text(), "1");
-    EXPECT_EQ(F()->Vopros->document()->blockCount(), 1);
-    V.Que_Id = 100;
-    Click(F()->But_Next_Que);
-    EXPECT_EQ(V.Que_Id, 1);
+    EXPECT_EQ(Child<QPlainTextEdit>("Vopros")->document()->blockCount(), 1);
+    Click(Btn("But_Next_Que"));
+    EXPECT_EQ(S().Que_Id, 2);
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "1");
+    EXPECT_EQ(Child<QPlainTextEdit>("Vopros")->document()->blockCount(), 1);
+    S().Que_Id = 100;
+    Click(Btn("But_Next_Que"));
+    EXPECT_EQ(S().Que_Id, 1);
 }
 
 TEST_F(Module_Test, ChoiceQuestionPlacesItsRedPointAndLocksMarking)
 {
     Start(1);
     Put(95);
-    EXPECT_EQ(V.Diag_Num, 1);
-    EXPECT_EQ(Shown_Count({F()->Kr_2_1, F()->Kr_2_2, F()->Kr_4_1, F()->Kr_4_2}), 1);
+    EXPECT_EQ(S().Diag_Num, 1);
+    EXPECT_EQ(Shown_Count({Pnl("Kr_2_1"), Pnl("Kr_2_2"), Pnl("Kr_4_1"), Pnl("Kr_4_2")}), 1);
     EXPECT_EQ(Marker(1, 26)->Tag, 1);
     EXPECT_EQ(Centre_Colour(Marker(1, 26)), QColor(255, 0, 0));
-    EXPECT_EQ(V.Prot_Recs[V.Que_Count].Marks[25], 1);
-    EXPECT_EQ(V.Answer_Lock, 1);
+    EXPECT_EQ(S().Prot_Recs[S().Que_Count].Marks[25], 1);
+    EXPECT_EQ(S().Answer_Lock, 1);
     Click(Marker(1, 3));
     EXPECT_EQ(Marker(1, 3)->Tag, 0);
-    Click(F()->But_Back_Step);
+    Click(Btn("But_Back_Step"));
     Click(Marker(1, 3));
     EXPECT_EQ(Marker(1, 3)->Tag, 1);
 }
@@ -354,33 +352,33 @@ TEST_F(Module_Test, PointQuestionSetsItsSchemeAndCrank)
 {
     Start(1);
     Put(56);
-    EXPECT_EQ(V.Sch_Num, 3);
-    EXPECT_EQ(V.Crank_Pos, 60);
-    EXPECT_EQ(V.Exp.Exp_Sch, 3);
-    EXPECT_EQ(Shown_Count({F()->Sch_2_1, F()->Sch_2_2, F()->Sch_4_1, F()->Sch_4_2}), 1);
-    EXPECT_EQ(F()->Piston1->y(), vt::Piston_Top(3, 60));
+    EXPECT_EQ(S().Sch_Num, 3);
+    EXPECT_EQ(S().Crank_Pos, 60);
+    EXPECT_EQ(S().Exp.Exp_Sch, 3);
+    EXPECT_EQ(Shown_Count({Pnl("Sch_2_1"), Pnl("Sch_2_2"), Pnl("Sch_4_1"), Pnl("Sch_4_2")}), 1);
+    EXPECT_EQ(Img("Piston1")->y(), vt::Piston_Top(3, 60));
 }
 
 TEST_F(Module_Test, TestingNeverRepeatsAQuestionAndEndsAfterFifteenAnswers)
 {
     Start(0);
-    EXPECT_FALSE(F()->But_Next_Que->isEnabled());
-    EXPECT_FALSE(F()->But_Que_Rew->isEnabled());
+    EXPECT_FALSE(Btn("But_Next_Que")->isEnabled());
+    EXPECT_FALSE(Btn("But_Que_Rew")->isEnabled());
     std::set<unsigned> seen;
     for (int n = 1; n <= 15; ++n) {
-        ASSERT_EQ(V.Que_Count, static_cast<uint32_t>(n));
-        EXPECT_TRUE(V.Que_Id >= 1 && V.Que_Id <= 99);
-        EXPECT_TRUE(seen.insert(V.Que_Id).second) << "repeated " << int(V.Que_Id);
+        ASSERT_EQ(S().Que_Count, static_cast<uint32_t>(n));
+        EXPECT_TRUE(S().Que_Id >= 1 && S().Que_Id <= 99);
+        EXPECT_TRUE(seen.insert(S().Que_Id).second) << "repeated " << int(S().Que_Id);
         Answer(n % 2 == 0);
     }
-    EXPECT_EQ(V.Test_Done, 1);
-    EXPECT_EQ(V.Que_Count, 15u);
-    EXPECT_FALSE(F()->Timer1->isActive());
-    EXPECT_TRUE(F()->But_Que_Rew->isEnabled());
-    EXPECT_FALSE(F()->But_Answer->isEnabled());
-    EXPECT_EQ(V.Good_Count, 7u);
-    EXPECT_EQ(F()->Good_Que_Num->text(), "7");
-    EXPECT_EQ(F()->Mark_Num->text(), "2");
+    EXPECT_EQ(S().Test_Done, 1);
+    EXPECT_EQ(S().Que_Count, 15u);
+    EXPECT_FALSE(Child<QTimer>("Timer1")->isActive());
+    EXPECT_TRUE(Btn("But_Que_Rew")->isEnabled());
+    EXPECT_FALSE(Btn("But_Answer")->isEnabled());
+    EXPECT_EQ(S().Good_Count, 7u);
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "7");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "2");
 }
 
 TEST_F(Module_Test, TrainingGoesOnPastTwoHundredAndFiftyFiveQuestionsRecordingEach)
@@ -388,10 +386,10 @@ TEST_F(Module_Test, TrainingGoesOnPastTwoHundredAndFiftyFiveQuestionsRecordingEa
     Start(1);
     for (int n = 1; n <= 300; ++n)
         Answer(true);
-    EXPECT_EQ(V.Que_Count, 301u);
-    EXPECT_EQ(F()->Ques_Num->text(), "301");
-    EXPECT_EQ(F()->Good_Que_Num->text(), "300");
-    EXPECT_EQ(F()->Mark_Num->text(), "5");
+    EXPECT_EQ(S().Que_Count, 301u);
+    EXPECT_EQ(Lbl("Ques_Num")->text(), "301");
+    EXPECT_EQ(Lbl("Good_Que_Num")->text(), "300");
+    EXPECT_EQ(Lbl("Mark_Num")->text(), "5");
     EXPECT_EQ(QFileInfo(Prot_Path()).size(), 301 * 256);
     QFile f(Prot_Path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -407,18 +405,18 @@ TEST_F(Module_Test, TrainingGoesOnPastTwoHundredAndFiftyFiveQuestionsRecordingEa
 TEST_F(Module_Test, ClockFormatsTicksAndWrapsItsMinutes)
 {
     Start(1);
-    F()->Timer1Timer();
-    EXPECT_EQ(F()->L_Time->text(), "00:01");
+    Run().Tick();
+    EXPECT_EQ(Lbl("L_Time")->text(), "00:01");
     for (int i = 1; i < 3600; ++i)
-        F()->Timer1Timer();
-    EXPECT_EQ(F()->L_Time->text(), "60:00");
+        Run().Tick();
+    EXPECT_EQ(Lbl("L_Time")->text(), "60:00");
     for (int i = 0; i < 6000; ++i)
-        F()->Timer1Timer();
-    EXPECT_EQ(F()->L_Time->text(), "160:00");
-    V.Time_Min = 255;
-    V.Time_Sec = 59;
-    F()->Timer1Timer();
-    EXPECT_EQ(F()->L_Time->text(), "00:00");
+        Run().Tick();
+    EXPECT_EQ(Lbl("L_Time")->text(), "160:00");
+    S().Time_Min = 255;
+    S().Time_Sec = 59;
+    Run().Tick();
+    EXPECT_EQ(Lbl("L_Time")->text(), "00:00");
     EXPECT_TRUE(F()->isVisible()) << "training has no time limit";
 }
 
@@ -426,18 +424,18 @@ TEST_F(Module_Test, TimeLimitEndsTheTestOnceAndHandsControlBack)
 {
     Start(0);
     for (int i = 1; i < 2700; ++i)
-        F()->Timer1Timer();
+        Run().Tick();
     EXPECT_TRUE(F()->isVisible());
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
-    F()->Timer1Timer();
-    EXPECT_EQ(F()->L_Time->text(), "45:00");
+    Run().Tick();
+    EXPECT_EQ(Lbl("L_Time")->text(), "45:00");
     const auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Время, отведенное на выполнение теста, истекло. Тест не выполнен.");
     EXPECT_EQ(boxes[0].caption, "Круговые диаграммы фаз газораспределения дизелей");
     EXPECT_FALSE(F()->isVisible());
-    EXPECT_FALSE(F()->Timer1->isActive());
-    EXPECT_EQ(V.Work_Bmp, nullptr);
+    EXPECT_FALSE(Child<QTimer>("Timer1")->isActive());
+    EXPECT_EQ(vt::Loaded_Module()->Work_Bmp, nullptr);
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
 }
@@ -446,15 +444,15 @@ TEST_F(Module_Test, ExitAsksOnlyInAnUnfinishedTest)
 {
     Start(0);
     zp::seam::queueConfirmAnswer(false);
-    Click(F()->But_Exit);
+    Click(Btn("But_Exit"));
     auto boxes = zp::seam::takeRecorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].confirmation);
     EXPECT_EQ(boxes[0].text, "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
     EXPECT_TRUE(F()->isVisible());
-    EXPECT_TRUE(F()->Timer1->isActive());
+    EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
     zp::seam::queueConfirmAnswer(true);
-    Click(F()->But_Exit);
+    Click(Btn("But_Exit"));
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
@@ -463,7 +461,7 @@ TEST_F(Module_Test, ExitAsksOnlyInAnUnfinishedTest)
 TEST_F(Module_Test, ExitInTrainingClosesWithoutAsking)
 {
     Start(1);
-    Click(F()->But_Exit);
+    Click(Btn("But_Exit"));
     EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
     EXPECT_FALSE(F()->isVisible());
     Process();
@@ -473,17 +471,17 @@ TEST_F(Module_Test, ExitInTrainingClosesWithoutAsking)
 TEST_F(Module_Test, TimeRunningOutWhileTheExitConfirmationIsOpenClosesOnce)
 {
     Start(0);
-    V.Elapsed = 2699;
+    S().Elapsed = 2699;
     int completions_while_open = -1;
     zp::seam::setWhileOpen([&](const zp::RecordedBox &box) {
         if (!box.confirmation)
             return;
-        F()->Timer1Timer(); // the last tick arrives while the student thinks
+        Run().Tick(); // the last tick arrives while the student thinks
         Process();
         completions_while_open = Launcher->Completions;
     });
     zp::seam::queueConfirmAnswer(true);
-    Click(F()->But_Exit);
+    Click(Btn("But_Exit"));
     zp::seam::setWhileOpen({});
     EXPECT_EQ(completions_while_open, 0) << "no hand-back while module code waits in a dialog";
     const auto boxes = zp::seam::takeRecorded();
@@ -508,17 +506,17 @@ TEST_F(Module_Test, RunStartShowsTheStudentAndSetsSchemeAtPositionFive)
 {
     Start(1, QStringLiteral("Сидоров/../Семён"));
     EXPECT_TRUE(F()->isVisible());
-    EXPECT_EQ(F()->L_Name->text(), "Сидоров/../Семён");
-    EXPECT_EQ(F()->L_Group->text(), "Группа 7 ");
-    EXPECT_EQ(F()->L_Regim->text(), "Тренировка");
-    EXPECT_EQ(F()->L_Date->text(), zp::todayShortDate());
-    EXPECT_TRUE(F()->But_Next_Que->isEnabled());
-    EXPECT_TRUE(F()->But_Que_Rew->isEnabled());
-    EXPECT_TRUE(F()->Timer1->isActive());
+    EXPECT_EQ(Lbl("L_Name")->text(), "Сидоров/../Семён");
+    EXPECT_EQ(Lbl("L_Group")->text(), "Группа 7 ");
+    EXPECT_EQ(Lbl("L_Regim")->text(), "Тренировка");
+    EXPECT_EQ(Lbl("L_Date")->text(), zp::todayShortDate());
+    EXPECT_TRUE(Btn("But_Next_Que")->isEnabled());
+    EXPECT_TRUE(Btn("But_Que_Rew")->isEnabled());
+    EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(QFileInfo(Prot_Path()).absolutePath(), QDir(Work.path()).absoluteFilePath("Report"));
-    EXPECT_EQ(V.Crank_Pos, 5);
-    vt::TImage *piston = V.Sch_Num == 1 ? F()->Piston3 : V.Sch_Num == 2 ? F()->Piston4 : V.Sch_Num == 3 ? F()->Piston1 : F()->Piston2;
-    EXPECT_EQ(piston->y(), vt::Piston_Top(V.Sch_Num, 5));
+    EXPECT_EQ(S().Crank_Pos, 5);
+    vt::TImage *piston = S().Sch_Num == 1 ? Img("Piston3") : S().Sch_Num == 2 ? Img("Piston4") : S().Sch_Num == 3 ? Img("Piston1") : Img("Piston2");
+    EXPECT_EQ(piston->y(), vt::Piston_Top(S().Sch_Num, 5));
 }
 
 struct Retest_Case {
@@ -558,11 +556,43 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
             EXPECT_EQ(Record.Regim, 1);
         }
         const bool training = c.regim == 1 || c.switches;
-        EXPECT_EQ(F()->L_Regim->text(), training ? "Тренировка" : "Тестирование");
-        EXPECT_EQ(F()->But_Next_Que->isEnabled(), training);
-        EXPECT_EQ(F()->But_Que_Rew->isEnabled(), training);
+        EXPECT_EQ(Lbl("L_Regim")->text(), training ? "Тренировка" : "Тестирование");
+        EXPECT_EQ(Btn("But_Next_Que")->isEnabled(), training);
+        EXPECT_EQ(Btn("But_Que_Rew")->isEnabled(), training);
         QFile f(vt::Protocol_Path(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before) << "the check never writes";
     }
+}
+
+// The scheme and diagram panels are built from one table of names and members: each
+// member the layout names holds the control of that name.
+TEST_F(Module_Test, LayoutMembersHoldTheControlsOfTheirNames)
+{
+    ASSERT_EQ(vt::Create_Module(Launcher), 1);
+    auto *f = static_cast<TVt_Ring_f *>(F());
+    const std::vector<std::pair<QWidget *, const char *>> members{
+        {f->Kr_2_1, "Kr_2_1"},       {f->Kr_2_2, "Kr_2_2"},       {f->Kr_4_1, "Kr_4_1"},       {f->Kr_4_2, "Kr_4_2"},
+        {f->Kr_2_1i, "Kr_2_1i"},     {f->Kr_2_2i, "Kr_2_2i"},     {f->Kr_4_1i, "Kr_4_1i"},     {f->Kr_4_2i, "Kr_4_2i"},
+        {f->Sch_2_1, "Sch_2_1"},     {f->Sch_2_2, "Sch_2_2"},     {f->Sch_4_1, "Sch_4_1"},     {f->Sch_4_2, "Sch_4_2"},
+        {f->Sch_2_1i, "Sch_2_1i"},   {f->Sch_2_2i, "Sch_2_2i"},   {f->Sch_4_1i, "Sch_4_1i"},   {f->Sch_4_2i, "Sch_4_2i"},
+        {f->KrCyl1, "KrCyl1"},       {f->KrCyl2, "KrCyl2"},       {f->KrCyl3, "KrCyl3"},       {f->Piston1, "Piston1"},
+        {f->Piston2, "Piston2"},     {f->Piston3, "Piston3"},     {f->Piston4, "Piston4"},     {f->Fuel1, "Fuel1"},
+        {f->Fuel2, "Fuel2"},         {f->Fuel3, "Fuel3"},         {f->Fuel4, "Fuel4"},         {f->SpinBtn1, "SpinBtn1"},
+        {f->SpinBtn2, "SpinBtn2"},   {f->SpinBtn3, "SpinBtn3"},   {f->SpinBtn4, "SpinBtn4"},   {f->Crank1, "Crank1"},
+        {f->Crank2, "Crank2"},       {f->Crank3, "Crank3"},       {f->Crank4, "Crank4"},       {f->SpinBack1, "SpinBack1"},
+        {f->SpinBack2, "SpinBack2"}, {f->SpinBack3, "SpinBack3"}, {f->SpinBack4, "SpinBack4"}, {f->L_Crank1, "L_Crank1"},
+        {f->L_Crank2, "L_Crank2"},   {f->L_Crank3, "L_Crank3"},   {f->L_Crank4, "L_Crank4"},   {f->L_Time, "L_Time"},
+        {f->Ques_Num, "Ques_Num"},   {f->But_Answer, "But_Answer"},
+    };
+    for (const auto &[member, name] : members) {
+        ASSERT_NE(member, nullptr) << name;
+        EXPECT_EQ(member->objectName(), name);
+        EXPECT_EQ(F()->findChild<QWidget *>(name), member) << name;
+    }
+    // Each scheme's parts lie on its own panel.
+    EXPECT_EQ(f->Piston3->parentWidget(), f->Sch_2_1);
+    EXPECT_EQ(f->Fuel4->parentWidget(), f->Sch_2_2);
+    EXPECT_EQ(f->KrCyl1->parentWidget(), f->Sch_4_1);
+    EXPECT_EQ(f->SpinBtn2->parentWidget(), f->Sch_4_2);
 }

@@ -1,13 +1,17 @@
 // The module window: the question, the four diagram panels with their markers, the four
 // construction schemes with their crank mechanisms, the counters, the clock and the
-// student's data. Handlers keep the names of the controls and events they serve.
+// student's data. It shows what the run (Run_Controller) tells it and forwards the
+// student's clicks and the clock's ticks to it; handlers keep the names of the controls
+// and events they serve.
 #pragma once
 
 #include "image_ctl.h"
+#include "run_view.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QFrame;
 class QGroupBox;
@@ -16,21 +20,18 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
-struct TPup_Data;
+namespace vt {
+class Run_Controller;
+}
 
 // The class keeps its name outside any namespace: it is the window's class name.
-class TVt_Ring_f : public QWidget {
+class TVt_Ring_f : public QWidget, private vt::Run_View {
     Q_OBJECT
 public:
-    // owner: the launcher window, owner of this window and of its message boxes.
-    explicit TVt_Ring_f(QWidget *owner);
+    // owner: the launcher window, owner of this window and of its message boxes. run: the
+    // run the window shows; work_bmp: the shared work bitmap every picture passes through.
+    TVt_Ring_f(QWidget *owner, vt::Run_Controller &run, std::unique_ptr<QImage> &work_bmp);
     ~TVt_Ring_f() override;
-
-    // Starts the run for the launcher's record: the student's data and mode, the retest
-    // rule, the window shown, the clock, the scheme at position 5 and the first question.
-    void Start_Run(TPup_Data *record);
-    // Puts the shown scheme at crank position 5 and the first question of the run.
-    void Begin_Questions();
 
     // Labels of the right part.
     QLabel *Ques_Count, *Ques_Num, *Good_Answ_Count, *Good_Que_Num, *L_Mark, *Mark_Num;
@@ -60,64 +61,62 @@ public:
 
     QTimer *Timer1;
 
-    // Diag_Markers[d][k]: marker k of diagram d; entries past a diagram's count are null.
-    std::array<std::array<vt::TImage *, 66>, 5> Diag_Markers{};
-
-    // Handlers.
-    void Timer1Timer();
-    void But_ExitClick();
-    void i4_2_1MouseMove(vt::TImage *sender);
-    void Kr_4_2iMouseMove();
-    void i4_2_1Click(vt::TImage *sender);
-    void But_Back_StepClick();
-    void But_Diag_SelClick();
-    void But_Scheme_SelClick();
-    void SpinBtn1Click();
-    void SpinBtn2Click();
-    void SpinBtn3Click();
-    void SpinBtn4Click();
-    void SpinBack1Click();
-    void SpinBack2Click();
-    void SpinBack3Click();
-    void SpinBack4Click();
-    void But_AnswerClick();
-    void But_Next_QueClick();
-    void But_Que_RewClick();
-
-    // Operations shared by the handlers.
-    void Next_Question();
-    void Put_Question();
-    void Clear_Markers();
-    void Set_Crank(uint8_t s, uint8_t p);
-    void Start_Review();
-    void Stop_Review();
-    enum class Answer_Form { First, Next };
-    void Show_Answer(unsigned n, Answer_Form form);
-    // Closes (hides) the window once; FormClose hands control back to the launcher.
-    void Close_Window();
-
-    QFrame *Diag_Panel(int d) const;
-    QFrame *Sch_Panel(int s) const;
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The moving parts of scheme s (1..4), as the scheme table builds them.
+    struct Scheme_Parts {
+        QFrame *Panel = nullptr;
+        vt::TImage *Head = nullptr; // none on scheme 2
+        vt::TImage *Piston = nullptr;
+        vt::TImage *Fuel = nullptr;
+        vt::TImage *Crank = nullptr;
+        QLabel *Angle = nullptr;
+    };
+
     void Build_Controls();
+    void Build_Diagrams();
+    void Build_Schemes();
     void FormCreate();
     void FormClose();
     void Put_Bitmap(vt::TImage *image, const char *name);
-    void Spin(uint8_t scheme);
-    void Spin_Back(uint8_t scheme);
-    void Show_Only_Diagram(uint8_t d);
-    void Show_Only_Scheme(uint8_t s);
-    void Set_Mode_Display(bool training);
-    void Add_Line(const QString &line);
-    int Shown_Marker_Count() const;
-    vt::TImage *Head_Image(int s) const;
-    vt::TImage *Piston_Image(int s) const;
-    vt::TImage *Fuel_Image(int s) const;
-    vt::TImage *Crank_Image(int s) const;
-    QLabel *Crank_Label(int s) const;
     void Connect_Handler(QPushButton *button, void (TVt_Ring_f::*handler)());
+
+    // Handlers.
+    void Timer1Timer();
+    void But_ExitClick();
+    void i4_2_1MouseMove(uint8_t d, uint8_t k);
+    void Kr_4_2iMouseMove();
+    void i4_2_1Click(uint8_t d, uint8_t k);
+    void But_Back_StepClick();
+    void But_Diag_SelClick();
+    void But_Scheme_SelClick();
+    void But_AnswerClick();
+    void But_Next_QueClick();
+    void But_Que_RewClick();
+
+    // What the run shows.
+    void Set_Caption(vt::Caption which, const QString &text) override;
+    void Set_Enabled(vt::Button which, bool enabled) override;
+    void Show_Protocol_Count(bool shown) override;
+    void Clear_Question() override;
+    void Add_Line(const QString &line) override;
+    void Show_Only_Diagram(uint8_t d) override;
+    void Show_Only_Scheme(uint8_t s) override;
+    void Show_Crank(uint8_t s, uint8_t p) override;
+    void Show_Marker(uint8_t d, uint8_t k, const vt::Marker_State &marker) override;
+    void Set_Clock(bool running) override;
+    void Show_Window() override;
+    void Close_Window() override;
+    void Tell(const QString &text) override;
+    bool Ask(const QString &text) override;
+
+    vt::Run_Controller &Run_;
+    std::unique_ptr<QImage> &Work_Bmp_;
+    // Diag_Markers[d][k]: marker k of diagram d; entries past a diagram's count are null.
+    std::array<std::array<vt::TImage *, 66>, 5> Diag_Markers{};
+    std::array<QFrame *, 5> Diagrams_{};     // by diagram number 1..4
+    std::array<Scheme_Parts, 5> Schemes_{};  // by scheme number 1..4
+    std::array<QLabel *, vt::Caption_Count> Caption_Labels_{}; // null for the buttons' captions
 };

@@ -1,22 +1,18 @@
-// The run state of the module: every module-wide variable of a run, in one place. The
-// library is loaded afresh for every run, so each run starts from these initial values.
+// The run state of the module: every variable of a run, under the names the whole module
+// uses. One instance per loaded module, so each run starts from these initial values.
 #pragma once
 
 #include "answer_key.h"
 #include "protocol.h"
+#include "run_view.h"
 #include "zarent_contract.h"
 
-#include <QImage>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <random>
 #include <vector>
-
-class TVt_Ring_f;
 
 namespace vt {
 
@@ -24,18 +20,7 @@ namespace vt {
 // questions grows it, so that every question of the run has its entry.
 constexpr size_t Prot_Recs_Size = 201;
 
-struct Vars {
-    Vars() = default;
-    // The module's unload finalizer: when the library is unloaded the window goes first,
-    // while the run state it may read is still whole; when the process ends with the
-    // module loaded, Qt may be gone already and the window is left to the process's end.
-    // The members then go in the reverse of their order here.
-    ~Vars();
-    Vars(Vars &&) = default;
-    Vars &operator=(Vars &&) = default;
-
-    QPointer<TVt_Ring_f> Vt_Ring_f;
-    std::unique_ptr<QImage> Work_Bmp;
+struct Run_State {
     TPup_Data *Pup = nullptr;
     QString Prot_Name;
     std::vector<Prot_Rec> Prot_Recs = std::vector<Prot_Rec>(Prot_Recs_Size);
@@ -66,16 +51,27 @@ struct Vars {
     uint32_t Saved_Que_Count = 0;
     uint8_t Saved_Que_Id = 0;
     // Set once the window has closed: a second close (the time limit falling due while the
-    // exit confirmation is open) must not post again or release Work_Bmp again.
+    // exit confirmation is open) must not hand control back again.
     uint8_t Window_Closed = 0;
     std::mt19937 Rng;
+
+    // Markers[d][k]: marker k of diagram d, k = 1..65 (past a diagram's count unused).
+    std::array<std::array<Marker_State, 66>, 5> Markers{};
+    // What the window's captions show; the answer records some of them as they read.
+    std::array<QString, Caption_Count> Captions{
+        QStringLiteral("Задано вопросов:"), // Ques_Count
+        QStringLiteral("00"),               // Ques_Num
+        QStringLiteral("00"),               // Good_Que_Num
+        QStringLiteral("2"),                // Mark_Num
+        QStringLiteral("00"),               // L_All_Ans_Num
+        QStringLiteral("00 : 00"),          // L_Time
+        QStringLiteral("Инкогнито"),        // L_Name
+        QStringLiteral("      -----"),      // L_Group
+        QString(),                          // L_Regim
+        QString(),                          // L_Date
+        QStringLiteral("Просмотр ответов"), // But_Que_Rew
+        QStringLiteral("Пропустить вопрос"), // But_Next_Que
+    };
 };
-
-extern Vars V;
-
-// The staging record of question n, growing the table when a training run needs it.
-Prot_Rec &Staged(size_t n);
-// Regim of the launcher's record: 1 training, 0 testing.
-bool Training();
 
 } // namespace vt
