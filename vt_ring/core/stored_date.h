@@ -20,8 +20,11 @@ namespace vt {
 //   '.'    day.month.year                                   ("17.12.24", "7.1.24", "17.12.2024")
 //   '-'    year-month-day, month-day-year, day-month-year   ("24-12-17", "2024-12-17")
 //   other  month/day/year, day/month/year, year/month/day   ("12/17/24", "17/12/24")
-// and only the readings that are real days count: "05/06/24" is 6 May 2024 first and
-// 5 June 2024 second, "12/17/24" only 17 December 2024. Anything else has no reading.
+// and only the readings that are real days count: "05/06/24" is 6 May 2024, then 5 June
+// 2024, then 24 June 2005; "12/17/24" is only 17 December 2024. Anything else has no
+// reading. The journal dates a text by its first reading; the retest rule takes a record
+// for a test of today when any of its readings is today, so that a text the computer that
+// wrote it meant as today is never let through.
 struct Date_Readings {
     std::array<QDate, 3> Days;
     int Count = 0;
@@ -50,7 +53,7 @@ public:
             std::memcpy(&word, field + 1, 8);
             if (word == Word)
                 return true;
-            // Dots at both places leave one reading: the word has decided.
+            // Dots at both places leave the one reading "dd.MM.yy": the word has decided.
             if (field[1 + 2] == '.' && field[1 + 5] == '.')
                 return false;
         }
