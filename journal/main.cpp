@@ -10,11 +10,6 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 QStringList Arguments(int argc, char **argv)
@@ -46,10 +41,8 @@ int main(int argc, char **argv)
     err.open(stderr, QIODevice::WriteOnly);
     if (jr::Wants_Csv(arguments)) {
         QCoreApplication app(argc, argv);
-#ifdef _WIN32
-        // The CSV's lines end in CR LF already: the C library must not put another CR before LF.
-        _setmode(_fileno(stdout), _O_BINARY);
-#endif
+        // The CSV's lines end in CR LF already: nothing may put another CR before LF.
+        zp::Binary_Standard_Output();
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
         return jr::Csv_Command(arguments, out, err);

@@ -1,20 +1,12 @@
 #include "group_file.h"
 
+#include "zp_shared_file.h"
 #include "zplatform.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <optional>
 
 namespace {
 
@@ -62,55 +54,20 @@ QString Decode_Group_List(const QByteArray &bytes)
 Group_List Read_Group_List(const QString &group)
 {
     const QString path = QStringLiteral("Списки/") + group + QStringLiteral(".doc");
-    QByteArray bytes;
-#ifdef _WIN32
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    if (info.isSymLink() || !info.isFile())
-        return {std::nullopt, Problem(path, zp::notRegularFileText(GetFileAttributesW(
-                                                 reinterpret_cast<const wchar_t *>(path.utf16()))))};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, Problem(path, file.errorString())};
-    bytes = file.read(Max_Group_List_Bytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, Problem(path, file.errorString())};
-#else
-    int fd;
-    do
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT)
+    zp::Shared_File file;
+    // Lists are edited by hand, never by a program of ours: there is no writer to wait for.
+    if (!file.Open(path, zp::Shared_File::Access::Read, zp::Shared_File::Lock::None)) {
+        if (file.Missing())
             return {};
-        return {std::nullopt, Problem(path, zp::systemErrorText(errno))};
+        return {std::nullopt, Problem(path, file.Error())};
     }
-    QString what;
-    struct stat st;
-    if (::fstat(fd, &st) < 0)
-        what = zp::systemErrorText(errno);
-    else if (!S_ISREG(st.st_mode))
-        what = zp::notRegularFileText(st.st_mode);
     // One read of the whole file keeps even a long list quick to load; a file that grows
     // meanwhile is read only to one byte past the limit.
-    bytes.resize(what.isEmpty() ? Max_Group_List_Bytes + 1 : 0);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            what = zp::systemErrorText(errno);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (!what.isEmpty())
-        return {std::nullopt, Problem(path, what)};
-    bytes.truncate(got);
-#endif
+    QByteArray bytes(Max_Group_List_Bytes + 1, Qt::Uninitialized);
+    const std::optional<size_t> got = file.Read_At(bytes.data(), size_t(bytes.size()), 0);
+    if (!got)
+        return {std::nullopt, Problem(path, file.Error())};
+    bytes.truncate(qsizetype(*got));
     if (bytes.size() > Max_Group_List_Bytes)
         return {std::nullopt, Problem(path, Too_Large())};
     return {Split_Lines(Decode_Group_List(bytes)), {}};

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -60,6 +63,11 @@ QString notRegularFileText(unsigned mode)
     return QStringLiteral("Это устройство, а не обычный файл");
 }
 
+void Binary_Standard_Output()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
 #else
 
 // Russian texts for the failures a student or the lab's administrator is likely to meet,
@@ -99,6 +107,9 @@ QString notRegularFileText(unsigned mode)
         return QStringLiteral("Это сокет, а не обычный файл");
     return QStringLiteral("Это не обычный файл");
 }
+
+// Linux writes standard output as it is given.
+void Binary_Standard_Output() {}
 
 #endif
 

@@ -128,6 +128,10 @@ ZP_API QString systemErrorText(SystemError err);
 // where a file that is neither a folder nor a link is a device or a pipe.
 ZP_API QString notRegularFileText(unsigned mode);
 
+// Standard output passes bytes as they are: Windows' C library would otherwise write
+// every LF as CR LF. Call before anything is written to it.
+ZP_API void Binary_Standard_Output();
+
 // ---- Texts in boxes ----------------------------------------------------------------
 
 // At most max characters: a longer text keeps its start and its end around an ellipsis,

@@ -383,24 +383,6 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     return journal;
 }
 
-QDate Parse_Date(const QString &text)
-{
-    struct Order {
-        const char *format;
-        bool two_digit_year;
-    };
-    static const Order orders[] = {{"dd.MM.yy", true}, {"d.M.yy", true},   {"dd.MM.yyyy", false},
-                                   {"MM/dd/yy", true}, {"M/d/yy", true},   {"yy-MM-dd", true},
-                                   {"yyyy-MM-dd", false}};
-    for (const Order &o : orders) {
-        QDate date = QDate::fromString(text, QString::fromLatin1(o.format));
-        if (date.isValid())
-            // Two-digit years are of this century.
-            return o.two_digit_year ? date.addYears(100) : date;
-    }
-    return {};
-}
-
 QString Status_Text(const Run &run)
 {
     QString status = run.Kind != Mode::Testing ? QStringLiteral("—")

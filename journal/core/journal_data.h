@@ -2,6 +2,8 @@
 // answer re-judged with the module's answer key, and the files it could not use.
 #pragma once
 
+#include "stored_date.h"
+
 #include <QDate>
 #include <QString>
 
@@ -79,9 +81,9 @@ struct Journal {
 std::optional<Journal> Load_Folder(const QString &folder,
                                    const std::function<bool(int, int)> &progress = {});
 
-// "dd.MM.yy" as the module writes it; "dd.MM.yyyy", "MM/dd/yy" and "yy-MM-dd" of
-// computers set to other orders. A null date for anything else.
-QDate Parse_Date(const QString &text);
+// A stored date text's day as the retest rule reads it too: its preferred reading
+// (stored_date.h), a null date for a text that is no date.
+using vt::Parse_Date;
 
 // "завершён", "не завершён" (tests), "—" otherwise; with the re-judged count when the
 // stored counter disagrees with the key.

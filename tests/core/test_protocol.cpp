@@ -173,9 +173,10 @@ vt::Prot_Rec First()
     return Rec("01.01.24", "Тренировка", "first");
 }
 
-void Append(const QString &path, const vt::Prot_Rec &rec, vt::If_Missing missing = vt::If_Missing::Fail)
+void Append(const QString &path, const vt::Prot_Rec &rec, vt::If_Missing missing = vt::If_Missing::Fail,
+            std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait)
 {
-    vt::Append_Answer(path, First(), rec, missing);
+    vt::Append_Answer(path, First(), rec, missing, lock_wait);
 }
 
 
@@ -763,25 +764,27 @@ TEST_F(Protocol, ReadersWaitForAWriterAndWritersForReaders)
 {
     const Watchdog watchdog;
     Append(Path(), Rec("17.12.24", Testing, "a"), vt::If_Missing::Create);
+    // Long enough to be seen waited for, well within the program's wait.
+    constexpr std::chrono::milliseconds Held_For{30};
     {
         // A writer on another computer between its write and its flush.
         Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
         ASSERT_TRUE(writer.Taken);
-        writer.Release_After(std::chrono::milliseconds(300));
+        writer.Release_After(Held_For);
         const vt::Retest_Check check = vt::Check_Retest(Path(), QDate(2024, 12, 17));
         EXPECT_TRUE(writer.Released) << "read while a record was being written";
         EXPECT_TRUE(check.Tested);
     }
     {
         Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
-        writer.Release_After(std::chrono::milliseconds(300));
+        writer.Release_After(Held_For);
         EXPECT_EQ(Read_All(Path()).size(), 2u);
         EXPECT_TRUE(writer.Released);
     }
     {
         Held_Lock reader(Path(), F_RDLCK, Lock_Byte, 1);
         ASSERT_TRUE(reader.Taken);
-        reader.Release_After(std::chrono::milliseconds(300));
+        reader.Release_After(Held_For);
         Append(Path(), Rec("17.12.24", Testing, "b"));
         EXPECT_TRUE(reader.Released) << "wrote while another computer read";
         // Readers share the lock with one another.
@@ -797,14 +800,16 @@ TEST_F(Protocol, ALockHeldTooLongFailsWithAClearMessage)
     Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
     ASSERT_TRUE(writer.Taken);
     writer.Release_After(std::chrono::seconds(8));
-    const QString busy = QStringLiteral(": файл занят: другой компьютер записывает или читает его дольше 3 с");
+    // The program waits seconds; the message names whatever wait was given.
+    constexpr std::chrono::milliseconds Short_Wait{100};
+    const QString busy = QStringLiteral(": файл занят: другой компьютер записывает или читает его дольше 0,1 с");
     try {
-        Append(Path(), Rec("17.12.24", Testing, "b"));
+        Append(Path(), Rec("17.12.24", Testing, "b"), vt::If_Missing::Fail, Short_Wait);
         ADD_FAILURE() << "written under another writer's lock";
     } catch (const vt::Protocol_Error &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + Path() + busy);
     }
-    EXPECT_EQ(vt::Check_Retest(Path(), QDate(2024, 12, 17)).Problem,
+    EXPECT_EQ(vt::Check_Retest(Path(), QDate(2024, 12, 17), Short_Wait).Problem,
               QStringLiteral("Ошибка чтения протокола ") + Path() + busy);
     EXPECT_FALSE(writer.Released);
     EXPECT_EQ(Read_File(Path()), before);
