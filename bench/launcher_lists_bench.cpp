@@ -31,7 +31,7 @@ void BM_Load_100000_Names(benchmark::State &state)
 {
     QByteArray bytes;
     for (int i = 1; i <= 100000; ++i)
-        bytes += zp::toCp1251(QStringLiteral("Студент %1\r\n").arg(i));
+        bytes += zp::To_Cp1251(QStringLiteral("Студент %1\r\n").arg(i));
     Write_Group_1(bytes);
     TSel_Var window;
     window.L_Vt_RingClick();
@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    zp::setupFonts();
+    zp::Setup_Fonts();
     QTemporaryDir site;
     QDir::setCurrent(site.path());
     benchmark::Initialize(&argc, argv);

@@ -13,7 +13,7 @@ namespace {
 
 struct Sample {
     double milliseconds;
-    long long peakKib;
+    long long peak_kib;
 };
 
 bool Run_Once(const QString &program, Sample &sample)
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     const QString bare = folder + QStringLiteral("/launcher_bare_window");
     constexpr int Runs = 21;
 
-    std::vector<double> launcherTimes, bareTimes, launcherPeaks, barePeaks;
+    std::vector<double> launcher_times, bare_times, launcher_peaks, bare_peaks;
     // One start of each first, so that both find the libraries in the page cache.
     Sample sample{};
     if (!Run_Once(launcher, sample) || !Run_Once(bare, sample)) {
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     }
     for (int run = 0; run < Runs; ++run) {
         for (const auto &[program, times, peaks] :
-             {std::tuple{launcher, &launcherTimes, &launcherPeaks}, std::tuple{bare, &bareTimes, &barePeaks}}) {
+             {std::tuple{launcher, &launcher_times, &launcher_peaks}, std::tuple{bare, &bare_times, &bare_peaks}}) {
             if (!Run_Once(program, sample)) {
                 out << "a program did not show its window\n";
                 return 1;
@@ -72,22 +72,22 @@ int main(int argc, char *argv[])
         }
     }
 
-    const double launcherMs = Median(launcherTimes);
-    const double bareMs = Median(bareTimes);
-    const double launcherMib = Median(launcherPeaks) / 1024;
-    const double bareMib = Median(barePeaks) / 1024;
+    const double launcher_ms = Median(launcher_times);
+    const double bare_ms = Median(bare_times);
+    const double launcher_mib = Median(launcher_peaks) / 1024;
+    const double bare_mib = Median(bare_peaks) / 1024;
     out << Qt::fixed;
     out.setRealNumberPrecision(1);
     out << "QT_QPA_PLATFORM=" << qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(unset)")) << ", " << Runs
         << " starts each, medians\n";
     out << "                       start to shown   peak memory\n";
-    out << "launcher window        " << launcherMs << " ms" << QString(11 - QString::number(launcherMs, 'f', 1).size(), u' ')
-        << launcherMib << " MiB\n";
-    out << "bare Qt window         " << bareMs << " ms" << QString(11 - QString::number(bareMs, 'f', 1).size(), u' ')
-        << bareMib << " MiB\n";
+    out << "launcher window        " << launcher_ms << " ms" << QString(11 - QString::number(launcher_ms, 'f', 1).size(), u' ')
+        << launcher_mib << " MiB\n";
+    out << "bare Qt window         " << bare_ms << " ms" << QString(11 - QString::number(bare_ms, 'f', 1).size(), u' ')
+        << bare_mib << " MiB\n";
     out.setRealNumberPrecision(2);
-    const double ratio = launcherMs / bareMs;
-    const double extra = launcherMib - bareMib;
+    const double ratio = launcher_ms / bare_ms;
+    const double extra = launcher_mib - bare_mib;
     out << "time ratio " << ratio << " (goal at most 1.30), memory above the bare window " << extra
         << " MiB (goal at most 10)\n";
     out << (ratio <= 1.3 && extra <= 10 ? "goal met\n" : "goal missed\n");

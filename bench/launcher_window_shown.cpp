@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    zp::setupFonts();
+    zp::Setup_Fonts();
     TSel_Var Sel_Var;
     new First_Show_Reporter(&Sel_Var);
     Sel_Var.show();

@@ -19,9 +19,9 @@ QWidget *Owner()
 }
 
 struct Run {
-    QByteArray name = zp::toCp1251(u"Замеров Павел");
-    QByteArray group = zp::toCp1251(u"Группа 1");
-    QByteArray date = zp::toCp1251(zp::todayShortDate());
+    QByteArray name = zp::To_Cp1251(u"Замеров Павел");
+    QByteArray group = zp::To_Cp1251(u"Группа 1");
+    QByteArray date = zp::To_Cp1251(zp::Today_Short_Date());
     TPup_Data record{name.constData(), group.constData(), date.constData(), ZARENT_REGIM_TRAINING};
     Run()
     {
@@ -83,8 +83,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    zp::setupFonts();
-    zp::seam::enable();
+    zp::Setup_Fonts();
+    zp::seam::Enable();
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     benchmark::Initialize(&argc, argv);

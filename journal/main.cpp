@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         return 2;
     QCoreApplication::setOrganizationName(QStringLiteral("Zarent"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarent_Journal"));
-    zp::setupFonts();
+    zp::Setup_Fonts();
     TJournal_Window window;
     window.show();
     window.Open_Folder(Start_Folder(*folder));

@@ -13,7 +13,7 @@ namespace {
 QString Problem(const QString &path, const QString &what)
 {
     return QStringLiteral("Список группы %1 не прочитан: %2.")
-        .arg(zp::elideMiddle(QDir::toNativeSeparators(path)), what);
+        .arg(zp::Elide_Middle(QDir::toNativeSeparators(path)), what);
 }
 
 QString Too_Large()
@@ -48,7 +48,7 @@ QString Decode_Group_List(const QByteArray &bytes)
     // UTF-8, since its letters are not followed by the continuation bytes UTF-8 needs.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
-    return utf8.hasError() ? zp::fromCp1251(bytes) : text;
+    return utf8.hasError() ? zp::From_Cp1251(bytes) : text;
 }
 
 Group_List Read_Group_List(const QString &group)
@@ -76,16 +76,16 @@ Group_List Read_Group_List(const QString &group)
 QString Unstorable_Name_Problem(const QString &name)
 {
     const bool nul = name.contains(QChar(0));
-    if (!nul && zp::fromCp1251(zp::toCp1251(name)) == name)
+    if (!nul && zp::From_Cp1251(zp::To_Cp1251(name)) == name)
         return {};
     QString lacking;
     for (const QChar c : name) {
-        if (c.unicode() >= 0x80 && !lacking.contains(c) && zp::toCp1251(QStringView(&c, 1)) == "?")
+        if (c.unicode() >= 0x80 && !lacking.contains(c) && zp::To_Cp1251(QStringView(&c, 1)) == "?")
             lacking += c;
         if (lacking.size() == 10)
             break;
     }
-    QString text = QStringLiteral("Ф.И.О. «%1» нельзя записать в протокол: ").arg(zp::elideMiddle(name));
+    QString text = QStringLiteral("Ф.И.О. «%1» нельзя записать в протокол: ").arg(zp::Elide_Middle(name));
     if (nul)
         text += QStringLiteral("в нём есть нулевой символ");
     if (!lacking.isEmpty())

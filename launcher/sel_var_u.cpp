@@ -80,7 +80,7 @@ TSel_Var::TSel_Var(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Sel_Var"));
-    setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+    setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251));
     // The frame is not known before the window is shown; until then the client area
     // takes the whole outer size (Fit_Outer_Size).
     move(Outer_Place.topLeft());
@@ -125,7 +125,7 @@ TSel_Var::TSel_Var(QWidget *parent)
     But_FIO_Ok->setGeometry(618, 477, 86, 36);
     But_FIO_Ok->setAttribute(Qt::WA_NoMousePropagation);
     But_FIO_Ok->hide();
-    connect(But_FIO_Ok, &QPushButton::clicked, this, [this] { zp::guarded(this, [this] { But_FIO_OkClick(); }); });
+    connect(But_FIO_Ok, &QPushButton::clicked, this, [this] { zp::Guarded(this, [this] { But_FIO_OkClick(); }); });
 
     setTabOrder(But_FIO_Ok, GroupList);
     setTabOrder(GroupList, NameList);
@@ -142,8 +142,8 @@ TSection_Label *TSel_Var::Section_Label(const char *name, int top, int width, co
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->Set_Font_Color(Black);
     connect(label, &TSection_Label::Mouse_Moved, this,
-            [this, label] { zp::guarded(this, [this, label] { L_Vt_RingMouseMove(label); }); });
-    connect(label, &TSection_Label::Clicked, this, [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
+            [this, label] { zp::Guarded(this, [this, label] { L_Vt_RingMouseMove(label); }); });
+    connect(label, &TSection_Label::Clicked, this, [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
     return label;
 }
 
@@ -167,7 +167,7 @@ QListWidget *TSel_Var::Choice_List(const char *name, int left, int width, int he
     list->setTextElideMode(Qt::ElideNone);
     list->setAttribute(Qt::WA_NoMousePropagation);
     list->hide();
-    connect(list, &TChoice_List::Clicked, this, [this, click] { zp::guarded(this, [this, click] { (this->*click)(); }); });
+    connect(list, &TChoice_List::Clicked, this, [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
     return list;
 }
 
@@ -234,7 +234,7 @@ void TSel_Var::GroupListClick()
             // Names the protocol the module really writes for "NoName", with this system's separator.
             const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
                                    + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
-            zp::messageBox(this,
+            zp::Message_Box(this,
                            list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
                                                   : list.Problem + u'\n' + fallback,
                            App_Caption);
@@ -266,7 +266,7 @@ void TSel_Var::NameListClick()
                 const QSignalBlocker quiet(NameList);
                 item->setSelected(false);
                 Vars::Set_Name(QStringLiteral("Noname"));
-                zp::messageBox(this, problem, App_Caption);
+                zp::Message_Box(this, problem, App_Caption);
                 break;
             }
             Vars::Set_Name(item->text());
@@ -296,13 +296,13 @@ void TSel_Var::Restore_Window()
 
 void TSel_Var::But_FIO_OkClick()
 {
-    Vars::Set_Date(zp::todayShortDate());
+    Vars::Set_Date(zp::Today_Short_Date());
     setWindowState(windowState() | Qt::WindowMinimized);
     hide();
 
     // A library left loaded by a failed start is released here, so that the load below
     // starts the module afresh.
-    zp::unloadLibrary(Vars::Lib_Handle);
+    zp::Unload_Library(Vars::Lib_Handle);
     Vars::Lib_Handle = nullptr;
 
     static const std::array<const char *, 4> Modules = {ZARENT_MODULE_1, ZARENT_MODULE_2, ZARENT_MODULE_3,
@@ -313,14 +313,14 @@ void TSel_Var::But_FIO_OkClick()
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i]->Tag == 1) {
             module = Modules[i];
-            Vars::Lib_Handle = zp::loadSectionLibrary(zp::sectionLibraryFileName(QString::fromLatin1(module)), &refusal);
+            Vars::Lib_Handle = zp::Load_Section_Library(zp::Section_Library_File_Name(QString::fromLatin1(module)), &refusal);
             break;
         }
     }
 
     if (Vars::Lib_Handle == nullptr) {
         Restore_Window();
-        zp::messageBox(this,
+        zp::Message_Box(this,
                        refusal.isEmpty()
                            ? QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна.")
                            : refusal,
@@ -330,10 +330,10 @@ void TSel_Var::But_FIO_OkClick()
 
     bool started = false;
     const auto create = reinterpret_cast<Zarent_Create_Fn>(
-        zp::resolveSymbol(Vars::Lib_Handle, QByteArray(ZARENT_CREATE_PREFIX + module).constData()));
+        zp::Resolve_Symbol(Vars::Lib_Handle, QByteArray(ZARENT_CREATE_PREFIX + module).constData()));
     if (create != nullptr && create(this) == 1) {
         const auto show = reinterpret_cast<Zarent_Show_Fn>(
-            zp::resolveSymbol(Vars::Lib_Handle, QByteArray(ZARENT_SHOW_PREFIX + module).constData()));
+            zp::Resolve_Symbol(Vars::Lib_Handle, QByteArray(ZARENT_SHOW_PREFIX + module).constData()));
         started = show != nullptr && show(this, &Vars::Pup_Data) != 0;
     }
     if (!started)
@@ -342,7 +342,7 @@ void TSel_Var::But_FIO_OkClick()
 
 void TSel_Var::Module_Done()
 {
-    zp::unloadLibrary(Vars::Lib_Handle);
+    zp::Unload_Library(Vars::Lib_Handle);
     Vars::Lib_Handle = nullptr;
     for (QWidget *control : std::initializer_list<QWidget *>{L_NameList, NameList, L_ModeList, ModeList, But_FIO_Ok,
                                                              L_GroupList, GroupList})
@@ -357,7 +357,7 @@ void TSel_Var::Module_Done()
 bool TSel_Var::event(QEvent *event)
 {
     if (event->type() == ZARENT_COMPLETION_EVENT) {
-        zp::guarded(this, [this] { Module_Done(); });
+        zp::Guarded(this, [this] { Module_Done(); });
         return true;
     }
     return QWidget::event(event);
@@ -392,7 +392,7 @@ void TSel_Var::moveEvent(QMoveEvent *event)
 void TSel_Var::mouseMoveEvent(QMouseEvent *event)
 {
     // Only moves over the bare surface arrive here: every control keeps its own.
-    zp::guarded(this, [this] { FormMouseMove(); });
+    zp::Guarded(this, [this] { FormMouseMove(); });
     QWidget::mouseMoveEvent(event);
 }
 

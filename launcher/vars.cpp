@@ -13,7 +13,7 @@ QByteArray Date_Text;
 
 void Store(QByteArray &storage, const char *&field, const QString &text)
 {
-    storage = zp::toCp1251(text);
+    storage = zp::To_Cp1251(text);
     field = storage.constData();
 }
 } // namespace

@@ -11,16 +11,16 @@
 
 namespace {
 
-int openBoxCount = 0;
+int Open_Box_Count = 0;
 
 struct Seam {
-    bool enabled = false;
-    std::deque<bool> answers;
-    std::function<void(const zp::RecordedBox &)> whileOpen;
-    QList<zp::RecordedBox> recorded;
+    bool Enabled = false;
+    std::deque<bool> Answers;
+    std::function<void(const zp::Recorded_Box &)> While_Open;
+    QList<zp::Recorded_Box> Recorded;
 };
 
-Seam &seamState()
+Seam &Seam_State()
 {
     static Seam seam;
     return seam;
@@ -28,30 +28,30 @@ Seam &seamState()
 
 // Counts a box as open for its whole life. Messages posted meanwhile are held back,
 // so that nothing is unloaded while code that waits on the box is still on the stack.
-class OpenBox {
+class Open_Box {
 public:
-    OpenBox() { ++openBoxCount; }
-    ~OpenBox()
+    Open_Box() { ++Open_Box_Count; }
+    ~Open_Box()
     {
-        if (--openBoxCount == 0)
-            zp::detail::releaseHeldMessages();
+        if (--Open_Box_Count == 0)
+            zp::detail::Release_Held_Messages();
     }
-    OpenBox(const OpenBox &) = delete;
-    OpenBox &operator=(const OpenBox &) = delete;
+    Open_Box(const Open_Box &) = delete;
+    Open_Box &operator=(const Open_Box &) = delete;
 };
 
 // In place of showing a box: records it and lets the test act "while it is open".
-void passThroughSeam(const zp::RecordedBox &box)
+void Pass_Through_Seam(const zp::Recorded_Box &box)
 {
-    OpenBox open;
-    Seam &seam = seamState();
-    seam.recorded.append(box);
-    if (seam.whileOpen)
-        seam.whileOpen(box);
+    Open_Box open;
+    Seam &seam = Seam_State();
+    seam.Recorded.append(box);
+    if (seam.While_Open)
+        seam.While_Open(box);
 }
 
 // The confirmation stands in the middle of the screen, not over its owner.
-class CentredBox : public QMessageBox {
+class Centred_Box : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
@@ -68,7 +68,7 @@ protected:
     }
 };
 
-QString captionFor(QWidget *owner)
+QString Caption_For(QWidget *owner)
 {
     if (owner != nullptr && !owner->window()->windowTitle().isEmpty())
         return owner->window()->windowTitle();
@@ -79,89 +79,89 @@ QString captionFor(QWidget *owner)
 
 namespace zp {
 
-void messageBox(QWidget *owner, const QString &text, const QString &caption)
+void Message_Box(QWidget *owner, const QString &text, const QString &caption)
 {
-    if (seamState().enabled) {
-        passThroughSeam({text, caption, false});
+    if (Seam_State().Enabled) {
+        Pass_Through_Seam({text, caption, false});
         return;
     }
-    OpenBox open;
+    Open_Box open;
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.exec();
 }
 
-bool confirmWarning(QWidget *owner, const QString &text)
+bool Confirm_Warning(QWidget *owner, const QString &text)
 {
     const QString caption = QStringLiteral("Предупреждение");
-    Seam &seam = seamState();
-    if (seam.enabled) {
+    Seam &seam = Seam_State();
+    if (seam.Enabled) {
         bool yes = false;
-        if (!seam.answers.empty()) {
-            yes = seam.answers.front();
-            seam.answers.pop_front();
+        if (!seam.Answers.empty()) {
+            yes = seam.Answers.front();
+            seam.Answers.pop_front();
         }
-        passThroughSeam({text, caption, true});
+        Pass_Through_Seam({text, caption, true});
         return yes;
     }
-    OpenBox open;
-    CentredBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    Open_Box open;
+    Centred_Box box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-int openBoxes()
+int Open_Boxes()
 {
-    return openBoxCount;
+    return Open_Box_Count;
 }
 
-void reportError(QWidget *owner, const std::exception &error)
+void Report_Error(QWidget *owner, const std::exception &error)
 {
     try {
-        messageBox(owner, QString::fromUtf8(error.what()), captionFor(owner));
+        Message_Box(owner, QString::fromUtf8(error.what()), Caption_For(owner));
     } catch (...) {
         // The report itself failed (no memory for the box): nothing more can be shown.
     }
 }
 
-void reportUnknownError(QWidget *owner)
+void Report_Unknown_Error(QWidget *owner)
 {
     try {
-        messageBox(owner, QStringLiteral("Непредвиденная ошибка."), captionFor(owner));
+        Message_Box(owner, QStringLiteral("Непредвиденная ошибка."), Caption_For(owner));
     } catch (...) {
-        // As in reportError: there is nothing left to show the failure with.
+        // As in Report_Error: there is nothing left to show the failure with.
     }
 }
 
 namespace seam {
 
-void enable()
+void Enable()
 {
-    seamState().enabled = true;
+    Seam_State().Enabled = true;
 }
 
-void disable()
+void Disable()
 {
-    Seam &seam = seamState();
-    seam.enabled = false;
-    seam.answers.clear();
-    seam.whileOpen = nullptr;
-    seam.recorded.clear();
+    Seam &seam = Seam_State();
+    seam.Enabled = false;
+    seam.Answers.clear();
+    seam.While_Open = nullptr;
+    seam.Recorded.clear();
 }
 
-void queueConfirmAnswer(bool yes)
+void Queue_Confirm_Answer(bool yes)
 {
-    seamState().answers.push_back(yes);
+    Seam_State().Answers.push_back(yes);
 }
 
-void setWhileOpen(std::function<void(const RecordedBox &)> hook)
+void Set_While_Open(std::function<void(const Recorded_Box &)> hook)
 {
-    seamState().whileOpen = std::move(hook);
+    Seam_State().While_Open = std::move(hook);
 }
 
-QList<RecordedBox> takeRecorded()
+QList<Recorded_Box> Take_Recorded()
 {
-    return std::exchange(seamState().recorded, {});
+    return std::exchange(Seam_State().Recorded, {});
 }
 
 } // namespace seam

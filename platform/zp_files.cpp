@@ -19,7 +19,7 @@ namespace zp {
 // Russian texts for the failures a student or the lab's administrator is likely to meet,
 // the same as on Linux, whatever language the system's messages are installed in; the
 // system's text otherwise, in Russian where the system has it.
-QString systemErrorText(SystemError err)
+QString System_Error_Text(System_Error err)
 {
     switch (err) {
     case ERROR_FILE_NOT_FOUND:
@@ -54,7 +54,7 @@ QString systemErrorText(SystemError err)
     return QStringLiteral("системная ошибка %1").arg(err);
 }
 
-QString notRegularFileText(unsigned mode)
+QString Not_Regular_File_Text(unsigned mode)
 {
     if (mode & FILE_ATTRIBUTE_REPARSE_POINT)
         return QStringLiteral("Это символическая ссылка, а не обычный файл");
@@ -72,7 +72,7 @@ void Binary_Standard_Output()
 
 // Russian texts for the failures a student or the lab's administrator is likely to meet,
 // whatever language the system's messages are installed in; the system's text otherwise.
-QString systemErrorText(SystemError err)
+QString System_Error_Text(System_Error err)
 {
     switch (err) {
     case ENOENT: return QStringLiteral("Нет такого файла или каталога");
@@ -95,7 +95,7 @@ QString systemErrorText(SystemError err)
     }
 }
 
-QString notRegularFileText(unsigned mode)
+QString Not_Regular_File_Text(unsigned mode)
 {
     if (S_ISDIR(mode))
         return QStringLiteral("Это каталог, а не обычный файл");

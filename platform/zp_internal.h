@@ -4,6 +4,6 @@
 namespace zp::detail {
 
 // Queues every completion message that was held back while a box was open.
-void releaseHeldMessages();
+void Release_Held_Messages();
 
 } // namespace zp::detail

@@ -31,14 +31,14 @@ QString Open_To_Others(const QString &path, const QString &what)
     if (!group && !others)
         return {};
     return QStringLiteral("%1 %2 доступна для записи %3.")
-        .arg(what, elideMiddle(QDir::toNativeSeparators(path)),
+        .arg(what, Elide_Middle(QDir::toNativeSeparators(path)),
              others ? QStringLiteral("всем пользователям") : QStringLiteral("группе пользователей"));
 }
 #endif
 
 } // namespace
 
-QString loadRefusal(const QString &path)
+QString Load_Refusal(const QString &path)
 {
 #ifdef _WIN32
     // The folder's and the file's access lists decide this on Windows; the installation
@@ -56,24 +56,24 @@ QString loadRefusal(const QString &path)
 #endif
 }
 
-QString sectionLibraryFileName(const QString &moduleName)
+QString Section_Library_File_Name(const QString &module_name)
 {
-    return moduleName + QStringLiteral(ZARENT_MODULE_SUFFIX);
+    return module_name + QStringLiteral(ZARENT_MODULE_SUFFIX);
 }
 
-void *loadSectionLibrary(const QString &fileName, QString *refusal)
+void *Load_Section_Library(const QString &file_name, QString *refusal)
 {
     // A bare file name only: anything that names a folder could lead out of ours.
-    if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\')
-        || fileName == QStringLiteral(".") || fileName == QStringLiteral("..")) {
+    if (file_name.isEmpty() || file_name.contains(u'/') || file_name.contains(u'\\')
+        || file_name == QStringLiteral(".") || file_name == QStringLiteral("..")) {
         return nullptr;
     }
     // The absolute path keeps the loader from searching: neither the current folder
     // nor a search path can put a library of its own in place of ours.
-    const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(fileName);
+    const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(file_name);
     if (!QFileInfo(path).isFile())
         return nullptr;
-    if (const QString refused = loadRefusal(path); !refused.isEmpty()) {
+    if (const QString refused = Load_Refusal(path); !refused.isEmpty()) {
         if (refusal != nullptr)
             *refusal = refused;
         return nullptr;
@@ -95,7 +95,7 @@ void *loadSectionLibrary(const QString &fileName, QString *refusal)
 #endif
 }
 
-void *resolveSymbol(void *library, const char *name)
+void *Resolve_Symbol(void *library, const char *name)
 {
     if (library == nullptr || name == nullptr)
         return nullptr;
@@ -110,7 +110,7 @@ namespace {
 bool Unloading = false;
 } // namespace
 
-void unloadLibrary(void *library)
+void Unload_Library(void *library)
 {
     if (library == nullptr)
         return;
@@ -125,7 +125,7 @@ void unloadLibrary(void *library)
     Unloading = false;
 }
 
-bool unloadingLibrary()
+bool Unloading_Library()
 {
     return Unloading;
 }

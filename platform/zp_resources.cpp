@@ -15,7 +15,7 @@
 
 namespace zp {
 
-void setupFonts()
+void Setup_Fonts()
 {
     // The window layouts name the fonts of another system; these stand in for them with
     // the same metrics where there are such fonts, and all of them hold Cyrillic.
@@ -27,7 +27,7 @@ void setupFonts()
                                {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
 }
 
-void setupTranslations()
+void Setup_Translations()
 {
     // The program speaks Russian whatever the system's language: Qt's own boxes and
     // buttons too. Without the translations installed they stay in English.
@@ -42,7 +42,7 @@ void setupTranslations()
 #ifdef ZP_HAVE_SVG
 namespace {
 
-QImage renderSvg(const QString &path, QSize size)
+QImage Render_Svg(const QString &path, QSize size)
 {
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
@@ -59,7 +59,7 @@ QImage renderSvg(const QString &path, QSize size)
 } // namespace
 #endif
 
-QImage loadBitmapResource(const QString &folder, const QString &name, [[maybe_unused]] QSize size)
+QImage Load_Bitmap_Resource(const QString &folder, const QString &name, [[maybe_unused]] QSize size)
 {
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Files);
@@ -71,7 +71,7 @@ QImage loadBitmapResource(const QString &folder, const QString &name, [[maybe_un
         // Told by the content: a resource is often named without its extension, and an SVG
         // read as a plain image would come out transparent where it is meant to be white.
         if (QImageReader::imageFormat(info.filePath()) == "svg")
-            return renderSvg(info.filePath(), size);
+            return Render_Svg(info.filePath(), size);
 #endif
         // A build without SVG support carries its pictures already drawn, at their size.
         return QImage(info.filePath());

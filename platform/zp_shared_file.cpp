@@ -74,7 +74,7 @@ bool Shared_File::Fail_Closing(const QString &reason)
 
 QString Shared_File::Folder_Failed(const QString &path, const QString &reason)
 {
-    return QStringLiteral("не удалось создать папку %1: %2").arg(elideMiddle(QFileInfo(path).path()), reason);
+    return QStringLiteral("не удалось создать папку %1: %2").arg(Elide_Middle(QFileInfo(path).path()), reason);
 }
 
 } // namespace zp

@@ -45,19 +45,19 @@ bool Shared_File::Open_Handle(const QString &path, Access access)
     }
     const int err = errno;
     if (err == ENOENT && folder_error != 0)
-        return Fail(Folder_Failed(path, systemErrorText(folder_error)));
-    return Fail(systemErrorText(err), err == ENOENT);
+        return Fail(Folder_Failed(path, System_Error_Text(folder_error)));
+    return Fail(System_Error_Text(err), err == ENOENT);
 }
 
 bool Shared_File::Check_Regular()
 {
     struct stat st;
     if (::fstat(Fd(Handle_), &st) < 0)
-        return Fail_Closing(systemErrorText(errno));
+        return Fail_Closing(System_Error_Text(errno));
     // O_NONBLOCK may stay: reads and writes of a regular file do not wait on it, and no one
     // locks the bytes it reads and writes.
     if (!S_ISREG(st.st_mode))
-        return Fail_Closing(notRegularFileText(st.st_mode));
+        return Fail_Closing(Not_Regular_File_Text(st.st_mode));
     Opened_Size_ = uint64_t(st.st_size);
     return true;
 }
@@ -73,7 +73,7 @@ Shared_File::Lock_Try Shared_File::Try_Lock(Lock lock)
         return Lock_Try::Taken;
     if (errno == EAGAIN || errno == EACCES || errno == EINTR)
         return Lock_Try::Busy;
-    Fail(systemErrorText(errno));
+    Fail(System_Error_Text(errno));
     return Lock_Try::Failed;
 }
 
@@ -81,7 +81,7 @@ std::optional<uint64_t> Shared_File::Size()
 {
     struct stat st;
     if (::fstat(Fd(Handle_), &st) < 0) {
-        Fail(systemErrorText(errno));
+        Fail(System_Error_Text(errno));
         return std::nullopt;
     }
     return uint64_t(st.st_size);
@@ -96,7 +96,7 @@ std::optional<size_t> Shared_File::Read_At(void *data, size_t n, uint64_t offset
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            Fail(systemErrorText(errno));
+            Fail(System_Error_Text(errno));
             return std::nullopt;
         }
         if (got == 0)
@@ -115,7 +115,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
-            return Fail(systemErrorText(errno));
+            return Fail(System_Error_Text(errno));
         done += size_t(put);
     }
     return true;
@@ -123,7 +123,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
 
 bool Shared_File::Flush()
 {
-    return ::fsync(Fd(Handle_)) == 0 || Fail(systemErrorText(errno));
+    return ::fsync(Fd(Handle_)) == 0 || Fail(System_Error_Text(errno));
 }
 
 // As far as the system lets it: the caller is already failing with the cause that matters.

@@ -71,22 +71,22 @@ bool Shared_File::Open_Handle(const QString &path, Access access)
     if (err == ERROR_ACCESS_DENIED) {
         const DWORD attributes = GetFileAttributesW(Wide(path));
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return Fail(notRegularFileText(attributes));
+            return Fail(Not_Regular_File_Text(attributes));
     }
     if (Is_Missing(err) && folder_error != 0)
-        return Fail(Folder_Failed(path, systemErrorText(folder_error)));
-    return Fail(systemErrorText(err), Is_Missing(err));
+        return Fail(Folder_Failed(path, System_Error_Text(folder_error)));
+    return Fail(System_Error_Text(err), Is_Missing(err));
 }
 
 bool Shared_File::Check_Regular()
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(Handle_Of(Handle_), &info))
-        return Fail_Closing(systemErrorText(GetLastError()));
+        return Fail_Closing(System_Error_Text(GetLastError()));
     if (GetFileType(Handle_Of(Handle_)) != FILE_TYPE_DISK)
-        return Fail_Closing(notRegularFileText(0));
+        return Fail_Closing(Not_Regular_File_Text(0));
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
-        return Fail_Closing(notRegularFileText(info.dwFileAttributes));
+        return Fail_Closing(Not_Regular_File_Text(info.dwFileAttributes));
     Opened_Size_ = uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
     return true;
 }
@@ -100,7 +100,7 @@ Shared_File::Lock_Try Shared_File::Try_Lock(Lock lock)
     const DWORD err = GetLastError();
     if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
         return Lock_Try::Busy;
-    Fail(systemErrorText(err));
+    Fail(System_Error_Text(err));
     return Lock_Try::Failed;
 }
 
@@ -108,7 +108,7 @@ std::optional<uint64_t> Shared_File::Size()
 {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(Handle_Of(Handle_), &size)) {
-        Fail(systemErrorText(GetLastError()));
+        Fail(System_Error_Text(GetLastError()));
         return std::nullopt;
     }
     return uint64_t(size.QuadPart);
@@ -126,7 +126,7 @@ std::optional<size_t> Shared_File::Read_At(void *data, size_t n, uint64_t offset
             const DWORD err = GetLastError();
             if (err == ERROR_HANDLE_EOF)
                 break;
-            Fail(systemErrorText(err));
+            Fail(System_Error_Text(err));
             return std::nullopt;
         }
         if (got == 0)
@@ -144,7 +144,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
         OVERLAPPED ov = At(offset + done);
         DWORD put = 0;
         if (!WriteFile(Handle_Of(Handle_), p + done, DWORD(std::min<size_t>(n - done, 1u << 30)), &put, &ov))
-            return Fail(systemErrorText(GetLastError()));
+            return Fail(System_Error_Text(GetLastError()));
         done += put;
     }
     return true;
@@ -152,7 +152,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
 
 bool Shared_File::Flush()
 {
-    return FlushFileBuffers(Handle_Of(Handle_)) || Fail(systemErrorText(GetLastError()));
+    return FlushFileBuffers(Handle_Of(Handle_)) || Fail(System_Error_Text(GetLastError()));
 }
 
 // As far as the system lets it: the caller is already failing with the cause that matters.

@@ -41,7 +41,7 @@ char cp1251ByteOf(char16_t unit)
     return '?';
 }
 
-std::optional<QDate> &todayOverride()
+std::optional<QDate> &Today_Override()
 {
     static std::optional<QDate> date;
     return date;
@@ -51,7 +51,7 @@ std::optional<QDate> &todayOverride()
 
 namespace zp {
 
-QString fromCp1251(QByteArrayView bytes)
+QString From_Cp1251(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -62,7 +62,7 @@ QString fromCp1251(QByteArrayView bytes)
     return text;
 }
 
-QByteArray toCp1251(QStringView text)
+QByteArray To_Cp1251(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -79,24 +79,24 @@ QByteArray toCp1251(QStringView text)
     return bytes;
 }
 
-QString shortDateText(const QDate &date)
+QString Short_Date_Text(const QDate &date)
 {
     // Fixed, whatever the locale: the computers of a lab may differ in theirs, and the
     // one-test-a-day rule compares these texts across them.
     return date.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QDate today()
+QDate Today()
 {
-    return todayOverride().value_or(QDate::currentDate());
+    return Today_Override().value_or(QDate::currentDate());
 }
 
-QString todayShortDate()
+QString Today_Short_Date()
 {
-    return shortDateText(today());
+    return Short_Date_Text(Today());
 }
 
-QString elideMiddle(const QString &text, qsizetype max)
+QString Elide_Middle(const QString &text, qsizetype max)
 {
     if (text.size() <= max)
         return text;
@@ -112,9 +112,9 @@ QString elideMiddle(const QString &text, qsizetype max)
     return text.left(head_end) + QChar(0x2026) + text.mid(tail_start);
 }
 
-void setTodayOverride(std::optional<QDate> date)
+void Set_Today_Override(std::optional<QDate> date)
 {
-    todayOverride() = date;
+    Today_Override() = date;
 }
 
 } // namespace zp

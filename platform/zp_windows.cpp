@@ -11,19 +11,19 @@
 
 namespace {
 
-struct HeldMessage {
-    QPointer<QObject> receiver;
-    QEvent::Type type;
+struct Held_Message {
+    QPointer<QObject> Receiver;
+    QEvent::Type Type;
 };
 
 // Messages posted while a box was open; queued in order once the last box closes.
-std::vector<HeldMessage> &heldMessages()
+std::vector<Held_Message> &Held_Messages()
 {
-    static std::vector<HeldMessage> held;
+    static std::vector<Held_Message> held;
     return held;
 }
 
-QEvent::Type eventTypeOf(unsigned int message)
+QEvent::Type Event_Type_Of(unsigned int message)
 {
     return static_cast<QEvent::Type>(1000 + message);
 }
@@ -32,11 +32,11 @@ QEvent::Type eventTypeOf(unsigned int message)
 
 namespace zp {
 
-QWidget *findTopLevelWindow(const char *className, const QString &title)
+QWidget *Find_Top_Level_Window(const char *class_name, const QString &title)
 {
-    if (className == nullptr || qApp == nullptr)
+    if (class_name == nullptr || qApp == nullptr)
         return nullptr;
-    const QByteArrayView wanted(className);
+    const QByteArrayView wanted(class_name);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (QByteArrayView(window->metaObject()->className()) == wanted
@@ -49,12 +49,12 @@ QWidget *findTopLevelWindow(const char *className, const QString &title)
 
 namespace detail {
 
-void releaseHeldMessages()
+void Release_Held_Messages()
 {
-    auto held = std::exchange(heldMessages(), {});
-    for (const HeldMessage &message : held) {
-        if (message.receiver)
-            QCoreApplication::postEvent(message.receiver, new QEvent(message.type));
+    auto held = std::exchange(Held_Messages(), {});
+    for (const Held_Message &message : held) {
+        if (message.Receiver)
+            QCoreApplication::postEvent(message.Receiver, new QEvent(message.Type));
     }
 }
 
@@ -68,7 +68,7 @@ void *zp_find_window(const char *class_name, const char *title_cp1251)
 {
     if (title_cp1251 == nullptr)
         return nullptr;
-    return zp::findTopLevelWindow(class_name, zp::fromCp1251(title_cp1251));
+    return zp::Find_Top_Level_Window(class_name, zp::From_Cp1251(title_cp1251));
 }
 
 int zp_post_message(void *window, unsigned int message)
@@ -76,10 +76,10 @@ int zp_post_message(void *window, unsigned int message)
     if (window == nullptr)
         return 0;
     auto *receiver = static_cast<QWidget *>(window);
-    if (zp::openBoxes() > 0)
-        heldMessages().push_back({receiver, eventTypeOf(message)});
+    if (zp::Open_Boxes() > 0)
+        Held_Messages().push_back({receiver, Event_Type_Of(message)});
     else
-        QCoreApplication::postEvent(receiver, new QEvent(eventTypeOf(message)));
+        QCoreApplication::postEvent(receiver, new QEvent(Event_Type_Of(message)));
     return 1;
 }
 

@@ -24,109 +24,109 @@ namespace zp {
 // ---- Section libraries -------------------------------------------------------------
 
 // "Vt_Ring" -> "Vt_Ring.so" (".dll" on Windows).
-ZP_API QString sectionLibraryFileName(const QString &moduleName);
+ZP_API QString Section_Library_File_Name(const QString &module_name);
 
-// Loads the library `fileName` (a bare file name such as "Vt_Ring.so") from the folder
+// Loads the library `file_name` (a bare file name such as "Vt_Ring.so") from the folder
 // of the running program only; never from the current folder or a search path.
 // Returns null when it cannot be loaded. A library that is there but must not run gets
-// the reason in *refusal (see loadRefusal); a missing one leaves it empty.
-ZP_API void *loadSectionLibrary(const QString &fileName, QString *refusal = nullptr);
+// the reason in *refusal (see Load_Refusal); a missing one leaves it empty.
+ZP_API void *Load_Section_Library(const QString &file_name, QString *refusal = nullptr);
 
 // Why the library at `path` must not be loaded, or empty when it may: whatever a user
 // other than the owner or root can change, in the library or in its folder, would run in
 // every student's session.
-ZP_API QString loadRefusal(const QString &path);
+ZP_API QString Load_Refusal(const QString &path);
 // The exported symbol, or null.
-ZP_API void *resolveSymbol(void *library, const char *name);
-// Unloads a library from loadSectionLibrary; null is ignored.
-ZP_API void unloadLibrary(void *library);
-// True while unloadLibrary unloads a library. A module's unload finalizer destroys its
+ZP_API void *Resolve_Symbol(void *library, const char *name);
+// Unloads a library from Load_Section_Library; null is ignored.
+ZP_API void Unload_Library(void *library);
+// True while Unload_Library unloads a library. A module's unload finalizer destroys its
 // windows then; when it runs because the process ends with the module still loaded, Qt's
 // own state may be gone already, and the windows are left to the end of the process.
-ZP_API bool unloadingLibrary();
+ZP_API bool Unloading_Library();
 
 // ---- Windows -----------------------------------------------------------------------
 
-// The top-level widget whose metaObject()->className() is className and whose title is
+// The top-level widget whose metaObject()->className() is class_name and whose title is
 // title, or null.
-ZP_API QWidget *findTopLevelWindow(const char *className, const QString &title);
+ZP_API QWidget *Find_Top_Level_Window(const char *class_name, const QString &title);
 
 // ---- Message boxes -----------------------------------------------------------------
 
 // A modal box with `text`, `caption`, one OK button and no icon.
-ZP_API void messageBox(QWidget *owner, const QString &text, const QString &caption);
+ZP_API void Message_Box(QWidget *owner, const QString &text, const QString &caption);
 // The warning confirmation: warning icon, the standard title "Предупреждение", centred on the
 // screen, Yes (default) and No; Esc answers No. True for Yes.
-ZP_API bool confirmWarning(QWidget *owner, const QString &text);
+ZP_API bool Confirm_Warning(QWidget *owner, const QString &text);
 // How many boxes of this layer are open now (nested).
-ZP_API int openBoxes();
+ZP_API int Open_Boxes();
 
 // Test seam. While enabled, no box is shown: each box is recorded and answered at once
 // from the queue of answers (OK boxes need none; a confirmation with no queued answer
 // answers No). A hook may run "while the box is open", as a nested event loop would run
 // timers and clicks.
-struct RecordedBox {
-    QString text;
-    QString caption;
-    bool confirmation = false;
+struct Recorded_Box {
+    QString Text;
+    QString Caption;
+    bool Confirmation = false;
 };
 namespace seam {
-ZP_API void enable();
-ZP_API void disable();
-ZP_API void queueConfirmAnswer(bool yes);
-ZP_API void setWhileOpen(std::function<void(const RecordedBox &)> hook);
-ZP_API QList<RecordedBox> takeRecorded();
+ZP_API void Enable();
+ZP_API void Disable();
+ZP_API void Queue_Confirm_Answer(bool yes);
+ZP_API void Set_While_Open(std::function<void(const Recorded_Box &)> hook);
+ZP_API QList<Recorded_Box> Take_Recorded();
 } // namespace seam
 
 // ---- General error report ----------------------------------------------------------
 
 // Shows the message of a failure that left an event handler, in a box captioned with
 // the owner window's title. Never throws.
-ZP_API void reportError(QWidget *owner, const std::exception &error);
-ZP_API void reportUnknownError(QWidget *owner);
+ZP_API void Report_Error(QWidget *owner, const std::exception &error);
+ZP_API void Report_Unknown_Error(QWidget *owner);
 
 // Runs an event handler so that no exception crosses the event loop.
 template <class F>
-void guarded(QWidget *owner, F &&handler) noexcept
+void Guarded(QWidget *owner, F &&handler) noexcept
 {
     try {
         handler();
     } catch (const std::exception &error) {
-        reportError(owner, error);
+        Report_Error(owner, error);
     } catch (...) {
-        reportUnknownError(owner);
+        Report_Unknown_Error(owner);
     }
 }
 
 // ---- Dates -------------------------------------------------------------------------
 
 // Today's date, and dates as the texts the records keep: "dd.MM.yy" in every locale.
-ZP_API QDate today();
-ZP_API QString todayShortDate();
-ZP_API QString shortDateText(const QDate &date);
-// For tests: the date todayShortDate() uses; nullopt returns to the real clock.
-ZP_API void setTodayOverride(std::optional<QDate> date);
+ZP_API QDate Today();
+ZP_API QString Today_Short_Date();
+ZP_API QString Short_Date_Text(const QDate &date);
+// For tests: the date Today_Short_Date() uses; nullopt returns to the real clock.
+ZP_API void Set_Today_Override(std::optional<QDate> date);
 
 // ---- Code page 1251 ----------------------------------------------------------------
 
 // Bytes that code page 1251 leaves undefined become U+FFFD.
-ZP_API QString fromCp1251(QByteArrayView bytes);
+ZP_API QString From_Cp1251(QByteArrayView bytes);
 // Characters that code page 1251 cannot hold become '?'.
-ZP_API QByteArray toCp1251(QStringView text);
+ZP_API QByteArray To_Cp1251(QStringView text);
 
 // ---- Files on a shared folder -------------------------------------------------------
 
 #ifdef _WIN32
-using SystemError = unsigned long; // GetLastError()
+using System_Error = unsigned long; // GetLastError()
 #else
-using SystemError = int; // errno
+using System_Error = int; // errno
 #endif
 // Why a file operation failed, as the student or the lab's administrator reads it.
-ZP_API QString systemErrorText(SystemError err);
+ZP_API QString System_Error_Text(System_Error err);
 // For a file found to be no regular file: what it is instead ("Это канал (FIFO), а не
 // обычный файл"). `mode` is st_mode; on Windows the file's attributes (FILE_ATTRIBUTE_*),
 // where a file that is neither a folder nor a link is a device or a pipe.
-ZP_API QString notRegularFileText(unsigned mode);
+ZP_API QString Not_Regular_File_Text(unsigned mode);
 
 // Standard output passes bytes as they are: Windows' C library would otherwise write
 // every LF as CR LF. Call before anything is written to it.
@@ -136,23 +136,23 @@ ZP_API void Binary_Standard_Output();
 
 // At most max characters: a longer text keeps its start and its end around an ellipsis,
 // so that a box naming a huge name or path stays quick to lay out and still says which.
-ZP_API QString elideMiddle(const QString &text, qsizetype max = 200);
+ZP_API QString Elide_Middle(const QString &text, qsizetype max = 200);
 
 // ---- Fonts -------------------------------------------------------------------------
 
 // Maps the window fonts of the layouts ("MS Sans Serif", "Courier New",
 // "Times New Roman") onto installed fonts with Cyrillic glyphs. Call once at start.
-ZP_API void setupFonts();
+ZP_API void Setup_Fonts();
 
 // Installs Qt's own Russian translations, so that the standard boxes and buttons read in
 // Russian ("Да", "Нет"). Call once after the application object is made.
-ZP_API void setupTranslations();
+ZP_API void Setup_Translations();
 
 // ---- Bitmap resources ---------------------------------------------------------------
 
 // The picture `name` among the Qt resources under `folder` (":/Vt_Ring"), matched
 // without regard to case and to the file's extension; an SVG is rendered at `size`.
 // A null image when there is none.
-ZP_API QImage loadBitmapResource(const QString &folder, const QString &name, QSize size);
+ZP_API QImage Load_Bitmap_Resource(const QString &folder, const QString &name, QSize size);
 
 } // namespace zp

@@ -158,14 +158,14 @@ int Write_Group(const QString &list_path, const QString &report_dir, const QDate
     std::mt19937 rng(seed);
     const QString group = QFileInfo(list_path).completeBaseName();
     int files = 0;
-    for (const QString &line : Split_Lines(zp::fromCp1251(list.readAll()))) {
+    for (const QString &line : Split_Lines(zp::From_Cp1251(list.readAll()))) {
         const QString name = line.trimmed();
         if (name.isEmpty())
             continue;
         const QString path = QDir(report_dir).filePath(vt::Safe_File_Name(name) + QStringLiteral(".pkd"));
         const double skill = std::uniform_real_distribution<double>(0.35, 0.97)(rng);
         auto reg = [&](const QDate &day, const QString &regim) {
-            return Registration{name, group, zp::shortDateText(day), regim};
+            return Registration{name, group, zp::Short_Date_Text(day), regim};
         };
         std::bernoulli_distribution often(0.7), sometimes(0.3), mostly(0.9);
         if (often(rng))

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     // Drawing text needs the font database, but no screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    zp::setupFonts();
+    zp::Setup_Fonts();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: Zarent_Rasterise <output folder> <picture.svg>...\n");
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     }
     for (const QString &path : args.mid(2)) {
         const QFileInfo svg(path);
-        const QImage image = zp::loadBitmapResource(svg.absolutePath(), svg.completeBaseName(), {});
+        const QImage image = zp::Load_Bitmap_Resource(svg.absolutePath(), svg.completeBaseName(), {});
         const QString png = out.filePath(svg.completeBaseName() + QStringLiteral(".png"));
         if (image.isNull() || !image.save(png, "PNG")) {
             std::fprintf(stderr, "cannot draw %s into %s\n", qPrintable(path), qPrintable(png));

@@ -65,8 +65,8 @@ bool Is_Answer_Record(const vt::Prot_Rec &r)
 
 Mode Mode_Of(const vt::Prot_Rec &r)
 {
-    static const QByteArray testing = zp::toCp1251(vt::Regim_Testing);
-    static const QByteArray training = zp::toCp1251(vt::Regim_Training);
+    static const QByteArray testing = zp::To_Cp1251(vt::Regim_Testing);
+    static const QByteArray training = zp::To_Cp1251(vt::Regim_Training);
     const QByteArrayView text = Field(r.Regim).sliced(1);
     return text == testing ? Mode::Testing : text == training ? Mode::Training : Mode::Other;
 }
@@ -88,7 +88,7 @@ public:
         const auto found = Cache.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != Cache.constEnd())
             return *found;
-        const QString text = zp::fromCp1251(bytes.sliced(1));
+        const QString text = zp::From_Cp1251(bytes.sliced(1));
         Cache.insert(bytes.toByteArray(), text);
         return text;
     }

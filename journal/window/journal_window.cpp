@@ -475,7 +475,7 @@ void TJournal_Window::But_Open_RunClick()
 {
     const std::optional<uint32_t> run = Selected_Run();
     if (!run) {
-        zp::messageBox(this, QStringLiteral("Выберите прогон в журнале."), Title);
+        zp::Message_Box(this, QStringLiteral("Выберите прогон в журнале."), Title);
         return;
     }
     auto *view = new TRun_View(Data, *run, this);
@@ -485,7 +485,7 @@ void TJournal_Window::But_Open_RunClick()
 
 void TJournal_Window::Say_Not_Written(const QString &path, const QString &reason)
 {
-    zp::messageBox(this, QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason),
+    zp::Message_Box(this, QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason),
                    Title);
 }
 
@@ -518,7 +518,7 @@ void TJournal_Window::But_Items_CsvClick()
 void TJournal_Window::But_PdfClick()
 {
     if (!Data || Shown.rowCount() == 0) {
-        zp::messageBox(this, QStringLiteral("В журнале нет прогонов для отчёта."), Title);
+        zp::Message_Box(this, QStringLiteral("В журнале нет прогонов для отчёта."), Title);
         return;
     }
     const jr::Run &run = Data->Runs[Selected_Run().value_or(Shown.Run_At(0))];

@@ -63,20 +63,20 @@ protected:
         ASSERT_TRUE(Work.isValid());
         Old_Dir = QDir::currentPath();
         QDir::setCurrent(Work.path());
-        zp::setTodayOverride(QDate(2026, 12, 17));
+        zp::Set_Today_Override(QDate(2026, 12, 17));
         Run.Attach(View);
         Run.Create();
     }
     void TearDown() override
     {
-        zp::setTodayOverride(std::nullopt);
+        zp::Set_Today_Override(std::nullopt);
         QDir::setCurrent(Old_Dir);
     }
 
     void Start(unsigned char regim, const char *name = "Орлов Олег")
     {
-        Name = zp::toCp1251(QString::fromUtf8(name));
-        Date = zp::toCp1251(zp::todayShortDate());
+        Name = zp::To_Cp1251(QString::fromUtf8(name));
+        Date = zp::To_Cp1251(zp::Today_Short_Date());
         Record = TPup_Data{Name.constData(), Group.constData(), Date.constData(), regim};
         Run.Start(&Record);
         Run.Begin_Questions();
@@ -125,7 +125,7 @@ protected:
     QString Old_Dir;
     Fake_View View;
     vt::Run_Controller Run;
-    QByteArray Name, Date, Group = zp::toCp1251(u"Группа 4");
+    QByteArray Name, Date, Group = zp::To_Cp1251(u"Группа 4");
     TPup_Data Record{};
 };
 
@@ -142,7 +142,7 @@ TEST_F(Run_Test, CreationShowsOneDrawnDiagramAndSchemeAndStartPutsTheFirstQuesti
     EXPECT_EQ(Shown(vt::Caption::L_Name), "Орлов Олег");
     EXPECT_EQ(Shown(vt::Caption::L_Group), "Группа 4");
     EXPECT_EQ(Shown(vt::Caption::L_Regim), "Тренировка");
-    EXPECT_EQ(Shown(vt::Caption::L_Date), zp::todayShortDate());
+    EXPECT_EQ(Shown(vt::Caption::L_Date), zp::Today_Short_Date());
     EXPECT_TRUE(View.Enabled[vt::Button::But_Next_Que]);
     EXPECT_TRUE(View.Enabled[vt::Button::But_Que_Rew]);
     EXPECT_EQ(S().Crank_Pos, 5);
@@ -294,7 +294,7 @@ TEST_F(Run_Test, ExitAsksOnlyInAnUnfinishedTest)
 TEST_F(Run_Test, ASecondTestOfTheDayRunsAsTraining)
 {
     vt::Prot_Rec first{};
-    vt::Set_Short(first.Date, 8, zp::todayShortDate());
+    vt::Set_Short(first.Date, 8, zp::Today_Short_Date());
     vt::Set_Short(first.Regim, 12, vt::Regim_Testing);
     const QString path = vt::Protocol_Path(QStringLiteral("Орлов Олег"));
     QDir().mkpath(QFileInfo(path).path());

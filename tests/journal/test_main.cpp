@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Zarent-Test"));
     QCoreApplication::setApplicationName(QStringLiteral("Zarent_Journal_Test"));
-    zp::setupFonts();
+    zp::Setup_Fonts();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -355,13 +355,13 @@ TEST_F(Window, FilterKeepsTheSelectedRun)
 
     group->setCurrentIndex(group->findText(QStringLiteral("Группа 1")));
     EXPECT_EQ(Selected_Row(), -1);
-    zp::seam::enable();
+    zp::seam::Enable();
     Click("But_Open_Run");
-    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
-    zp::seam::disable();
+    const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
+    zp::seam::Disable();
     EXPECT_FALSE(W.findChild<TRun_View *>(QStringLiteral("Run_View")));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Выберите прогон в журнале."));
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Выберите прогон в журнале."));
 }
 
 // The folder watcher's reloads keep the selected run selected: when a new protocol pushes

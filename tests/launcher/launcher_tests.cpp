@@ -37,7 +37,7 @@ const QString Missing_Library_Text =
 
 QByteArray Hex(const QString &text)
 {
-    return "[" + zp::toCp1251(text).toHex() + "]";
+    return "[" + zp::To_Cp1251(text).toHex() + "]";
 }
 
 QStringList Items(const QListWidget *list)
@@ -62,8 +62,8 @@ protected:
         qunsetenv("ZARENT_FIXTURE_CREATE");
         qunsetenv("ZARENT_FIXTURE_SHOW");
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        zp::setTodayOverride(QDate(2026, 3, 5));
-        zp::seam::enable();
+        zp::Set_Today_Override(QDate(2026, 3, 5));
+        zp::seam::Enable();
         window = std::make_unique<TSel_Var>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -72,10 +72,10 @@ protected:
     void TearDown() override
     {
         window.reset();
-        zp::unloadLibrary(Vars::Lib_Handle);
+        zp::Unload_Library(Vars::Lib_Handle);
         Vars::Lib_Handle = nullptr;
-        zp::seam::disable();
-        zp::setTodayOverride(std::nullopt);
+        zp::seam::Disable();
+        zp::Set_Today_Override(std::nullopt);
         QDir::setCurrent(previous);
     }
 
@@ -288,7 +288,7 @@ TEST_F(Launcher, SectionColoursFollowTheMouseAndTheSelection)
 
 TEST_F(Launcher, StepsAppearInOrderAndFillTheRecord)
 {
-    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\nБелова Анна Игоревна\r\n"));
+    Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\nБелова Анна Игоревна\r\n"));
     const auto *w = window.get();
     Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
                         w->But_FIO_Ok});
@@ -303,7 +303,7 @@ TEST_F(Launcher, StepsAppearInOrderAndFillTheRecord)
     Expect_Visible({w->L_NameList, w->NameList}, {w->L_ModeList, w->ModeList, w->But_FIO_Ok});
 
     Pick(window->NameList, 1);
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Белова Анна Игоревна"));
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Белова Анна Игоревна"));
     Expect_Visible({w->L_ModeList, w->ModeList}, {w->But_FIO_Ok});
 
     for (const auto &[row, regim] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 0}}) {
@@ -321,25 +321,25 @@ TEST_F(Launcher, StepsAppearInOrderAndFillTheRecord)
     Click(window->L_Tb);
     Expect_Visible({w->L_GroupList, w->GroupList},
                    {w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Белова Анна Игоревна"));
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Белова Анна Игоревна"));
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
 }
 
 TEST_F(Launcher, ChangingTheGroupReloadsNamesButKeepsTheLaterStepsAndTheName)
 {
-    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
-    Write_List(QStringLiteral("Группа 2"), zp::toCp1251(u"Волкова Дарья Сергеевна\r\nГусев Иван Павлович\r\n"));
+    Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
+    Write_List(QStringLiteral("Группа 2"), zp::To_Cp1251(u"Волкова Дарья Сергеевна\r\nГусев Иван Павлович\r\n"));
     Register(window->L_Vt_Ring);
-    ASSERT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Абрамов Олег Петрович"));
+    ASSERT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Абрамов Олег Петрович"));
 
     Pick(window->GroupList, 1);
     EXPECT_EQ(Items(window->NameList), (QStringList{"Волкова Дарья Сергеевна", "Гусев Иван Павлович"}));
     EXPECT_TRUE(window->ModeList->isVisible());
     EXPECT_TRUE(window->But_FIO_Ok->isVisible());
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Абрамов Олег Петрович"));
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Абрамов Олег Петрович"));
 
     Pick(window->NameList, 1);
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Гусев Иван Павлович"));
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Гусев Иван Павлович"));
     // Taking the pick back leaves no name selected: the fallback name.
     Pick(window->NameList, 1, Qt::ControlModifier);
     ASSERT_TRUE(window->NameList->selectedItems().isEmpty());
@@ -348,17 +348,17 @@ TEST_F(Launcher, ChangingTheGroupReloadsNamesButKeepsTheLaterStepsAndTheName)
 
 TEST_F(Launcher, SeventhGroupKeepsItsBlankInTheRecordAndTheFileName)
 {
-    Write_List(QStringLiteral("Группа 7 "), zp::toCp1251(u"Юдин Степан Ильич\r\n"));
+    Write_List(QStringLiteral("Группа 7 "), zp::To_Cp1251(u"Юдин Степан Ильич\r\n"));
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 6);
     EXPECT_STREQ(Vars::Pup_Data.Group, "\xC3\xF0\xF3\xEF\xEF\xE0 7 ");
     EXPECT_EQ(Items(window->NameList), QStringList{"Юдин Степан Ильич"});
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
 }
 
 TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
 {
-    const QByteArray longLine(200000, '\xC0');
+    const QByteArray long_line(200000, '\xC0');
     const struct {
         const char *what;
         QByteArray bytes;
@@ -373,7 +373,7 @@ TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
         {"empty file", "", {}},
         {"undefined byte", "\xC0\x98\xC1", {QStringLiteral("А\uFFFDБ")}},
         {"binary", QByteArray("\x00\x01\xFF\n\x7F", 5), {QString(QChar(0)) + QChar(1) + u'я', QString(QChar(0x7F))}},
-        {"very long line", longLine, {QString(longLine.size(), u'А')}},
+        {"very long line", long_line, {QString(long_line.size(), u'А')}},
     };
     Click(window->L_Vt_Ring);
     int group = 0;
@@ -386,7 +386,7 @@ TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
         EXPECT_TRUE(window->NameList->isVisible());
         ++group;
     }
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     // An empty list offers no name to pick, so the mode list stays away.
     EXPECT_FALSE(window->ModeList->isVisible());
 }
@@ -398,8 +398,8 @@ TEST_F(Launcher, VeryLongLineLooksLikeItsStart)
     QString line = start;
     while (line.size() < 3000)
         line += start;
-    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(line) + "\r\n");
-    Write_List(QStringLiteral("Группа 2"), zp::toCp1251(line.left(1500)) + "\r\n");
+    Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(line) + "\r\n");
+    Write_List(QStringLiteral("Группа 2"), zp::To_Cp1251(line.left(1500)) + "\r\n");
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
     const QImage whole = window->NameList->grab().toImage();
@@ -413,19 +413,19 @@ TEST_F(Launcher, HugeGroupListLoadsWhole)
 {
     QByteArray bytes;
     for (int i = 1; i <= 100000; ++i)
-        bytes += zp::toCp1251(QStringLiteral("Студент %1\r\n").arg(i));
+        bytes += zp::To_Cp1251(QStringLiteral("Студент %1\r\n").arg(i));
     Write_List(QStringLiteral("Группа 3"), bytes);
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 2);
     ASSERT_EQ(window->NameList->count(), 100000);
     EXPECT_EQ(window->NameList->item(99999)->text(), QStringLiteral("Студент 100000"));
     Pick(window->NameList, 99999);
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Студент 100000"));
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Студент 100000"));
 }
 
 TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
 {
-    Write_List(QStringLiteral("Группа 1"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
+    Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
     QDir().mkdir(QStringLiteral("Списки/Группа 3.doc"));
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
@@ -441,12 +441,12 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
     for (const int row : {1, 2}) {
         SCOPED_TRACE(row);
         Pick(window->GroupList, row);
-        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, texts[row - 1]);
-        EXPECT_EQ(boxes[0].caption, App_Caption);
+        EXPECT_EQ(boxes[0].Text, texts[row - 1]);
+        EXPECT_EQ(boxes[0].Caption, App_Caption);
         EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
-        EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::toCp1251(window->GroupList->item(row)->text()));
+        EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::To_Cp1251(window->GroupList->item(row)->text()));
         EXPECT_TRUE(window->ModeList->isVisible());
         EXPECT_TRUE(window->L_ModeList->isVisible());
         // The names of the earlier group stay as they were.
@@ -466,7 +466,7 @@ TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
     } watchdog;
     ASSERT_EQ(::mkfifo(QFile::encodeName(QStringLiteral("Списки/Группа 1.doc")).constData(), 0666), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Списки/Группа 2.doc")));
-    Write_List(QStringLiteral("Группа 4"), zp::toCp1251(u"Абрамов Олег Петрович\r\n"));
+    Write_List(QStringLiteral("Группа 4"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
     ASSERT_TRUE(QFile::link(QStringLiteral("Группа 4.doc"), QStringLiteral("Списки/Группа 5.doc")));
     Write_List(QStringLiteral("Группа 6"), QByteArray(4 * 1024 * 1024 + 1, 'a'));
     Write_List(QStringLiteral("Группа 8"), QByteArray(4 * 1024 * 1024, 'a'));
@@ -483,16 +483,16 @@ TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
         Pick(window->GroupList, c.Row);
-        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
+        EXPECT_EQ(boxes[0].Text, QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
                                      + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
         EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
         EXPECT_TRUE(window->ModeList->isVisible());
     }
     // A list of just the limit loads.
     Pick(window->GroupList, 7);
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     EXPECT_EQ(window->NameList->count(), 1);
 }
 #endif
@@ -507,7 +507,7 @@ TEST_F(Launcher, ListsInUtf8OrCodePage1251)
     } cases[] = {
         {"UTF-8", names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
-        {"code page 1251", zp::toCp1251(names), {"Ёлкина Алёна", "Щукин Юрий"}},
+        {"code page 1251", zp::To_Cp1251(names), {"Ёлкина Алёна", "Щукин Юрий"}},
         {"code page 1251 of only ASCII", "Ivanov\r\nPetrov", {"Ivanov", "Petrov"}},
         {"code page 1251 that starts like UTF-8", "\xD0\xE0\xE9", {"Рай"}},
         {"UTF-8 cut in the last character", QByteArray("\xD0\xA0\xD0"), {QStringLiteral("Р") + QChar(0xA0) + QStringLiteral("Р")}},
@@ -531,7 +531,7 @@ TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
     Pick(window->NameList, 2);
-    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::toCp1251(u"Гусев Иван"));
+    EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Гусев Иван"));
     const struct {
         int Row;
         QString Text;
@@ -544,9 +544,9 @@ TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
         Pick(window->NameList, c.Row);
-        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, c.Text);
+        EXPECT_EQ(boxes[0].Text, c.Text);
         EXPECT_STREQ(Vars::Pup_Data.Name, "Noname") << "another student's name stayed picked";
         EXPECT_TRUE(window->NameList->selectedItems().isEmpty());
     }
@@ -557,7 +557,7 @@ TEST_F(Launcher, WithoutTheListsFolderTheFallbackStillLeadsToTheModeList)
     QDir(QStringLiteral("Списки")).removeRecursively();
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
-    ASSERT_EQ(zp::seam::takeRecorded().size(), 1);
+    ASSERT_EQ(zp::seam::Take_Recorded().size(), 1);
     EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
     EXPECT_FALSE(window->NameList->isVisible());
     Pick(window->ModeList, 1);
@@ -574,10 +574,10 @@ TEST_F(Launcher, MissingLibraryBringsTheWindowBackWithOneMessage)
         SCOPED_TRACE(press);
         QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
         Expect_Back_In_Registration();
-        const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+        const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].text, Missing_Library_Text);
-        EXPECT_EQ(boxes[0].caption, App_Caption);
+        EXPECT_EQ(boxes[0].Text, Missing_Library_Text);
+        EXPECT_EQ(boxes[0].Caption, App_Caption);
         EXPECT_TRUE(window->But_FIO_Ok->isVisible());
         EXPECT_EQ(Vars::Lib_Handle, nullptr);
     }
@@ -592,7 +592,7 @@ TEST_F(Launcher, EntryPointResultsDecideWhetherTheModuleRuns)
         const char *create;
         const char *show;
         bool runs;
-        bool showCalled;
+        bool show_called;
     } cases[] = {
         {"0", "1", false, false}, {"2", "1", false, false}, {"1", "0", false, true},
         {"1", "1", true, true},   {"1", "2", true, true},
@@ -612,7 +612,7 @@ TEST_F(Launcher, EntryPointResultsDecideWhetherTheModuleRuns)
         // Each start loads the library afresh, also after a failed one.
         EXPECT_EQ(Calls(), expected);
         EXPECT_NE(Vars::Lib_Handle, nullptr);
-        EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+        EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
         if (c.runs) {
             EXPECT_FALSE(window->isVisible());
             EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
@@ -634,12 +634,12 @@ TEST_F(Launcher, MissingShowEntryPointBringsTheWindowBackSilently)
     EXPECT_EQ(Calls(), QStringList{"Create Balance"});
     Expect_Back_In_Registration();
     EXPECT_TRUE(window->But_FIO_Ok->isVisible());
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
 }
 
 TEST_F(Launcher, ModuleReceivesTheRecordAsCodePage1251Bytes)
 {
-    Write_List(QStringLiteral("Группа 7 "), zp::toCp1251(u"Ёлкина Алёна Юрьевна\r\n"));
+    Write_List(QStringLiteral("Группа 7 "), zp::To_Cp1251(u"Ёлкина Алёна Юрьевна\r\n"));
     Click(window->L_Ind_Diag);
     Pick(window->GroupList, 6);
     Pick(window->NameList, 0);
@@ -724,7 +724,7 @@ TEST_F(Launcher, CompletionWithoutAModuleOnlyReturnsToTheStart)
                         w->But_FIO_Ok});
     EXPECT_EQ(window->L_Vt_Ring->Tag, 1);
     EXPECT_STREQ(Vars::Pup_Data.Name, "x");
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(Cp1251, KnownBytesDecodeToTheirCharacters)
     };
     for (const auto &c : cases) {
         const char byte = static_cast<char>(c.byte);
-        const QString text = zp::fromCp1251(QByteArrayView(&byte, 1));
+        const QString text = zp::From_Cp1251(QByteArrayView(&byte, 1));
         ASSERT_EQ(text.size(), 1);
         EXPECT_EQ(text.at(0).unicode(), c.character) << "byte " << int(c.byte);
     }
@@ -57,23 +57,23 @@ TEST(Cp1251, EveryDefinedByteSurvivesTheRoundTrip)
         if (value == 0x98)
             continue;
         const QByteArray byte(1, static_cast<char>(value));
-        EXPECT_EQ(zp::toCp1251(zp::fromCp1251(byte)), byte) << "byte " << value;
+        EXPECT_EQ(zp::To_Cp1251(zp::From_Cp1251(byte)), byte) << "byte " << value;
     }
 }
 
 TEST(Cp1251, TitleOfTheLauncherMatchesTheContract)
 {
     const QString title = QStringLiteral("ЗЕЛОР (ВИНСК) - кафедра \"Тавролин\"");
-    EXPECT_EQ(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251), title);
-    EXPECT_EQ(zp::toCp1251(title), QByteArray(ZARENT_LAUNCHER_TITLE_CP1251));
+    EXPECT_EQ(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251), title);
+    EXPECT_EQ(zp::To_Cp1251(title), QByteArray(ZARENT_LAUNCHER_TITLE_CP1251));
 }
 
 TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
-    EXPECT_EQ(zp::toCp1251(u"Иван 中 ok"), QByteArray("\xC8\xE2\xE0\xED ? ok"));
+    EXPECT_EQ(zp::To_Cp1251(u"Иван 中 ok"), QByteArray("\xC8\xE2\xE0\xED ? ok"));
     // One character outside the basic plane, one mark.
-    EXPECT_EQ(zp::toCp1251(QString::fromUtf8("a\xF0\x9F\x98\x80z")), QByteArray("a?z"));
-    EXPECT_EQ(zp::toCp1251(QString(QChar(0xFFFD))), QByteArray("?"));
+    EXPECT_EQ(zp::To_Cp1251(QString::fromUtf8("a\xF0\x9F\x98\x80z")), QByteArray("a?z"));
+    EXPECT_EQ(zp::To_Cp1251(QString(QChar(0xFFFD))), QByteArray("?"));
 }
 
 // ---- Short dates -------------------------------------------------------------------
@@ -83,7 +83,7 @@ protected:
     void TearDown() override
     {
         QLocale::setDefault(QLocale::system());
-        zp::setTodayOverride(std::nullopt);
+        zp::Set_Today_Override(std::nullopt);
     }
 };
 
@@ -99,33 +99,33 @@ TEST_F(ShortDate, IsTheSameTextInEveryLocale)
     };
     for (const auto &[language, territory] : locales) {
         QLocale::setDefault(QLocale(language, territory));
-        EXPECT_EQ(zp::shortDateText(date), QStringLiteral("05.03.26")) << QLocale().name().toStdString();
+        EXPECT_EQ(zp::Short_Date_Text(date), QStringLiteral("05.03.26")) << QLocale().name().toStdString();
     }
 }
 
 TEST_F(ShortDate, TodayComesFromTheOverrideWhileOneIsSet)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    zp::setTodayOverride(QDate(2025, 12, 31));
-    EXPECT_EQ(zp::todayShortDate(), QStringLiteral("31.12.25"));
-    EXPECT_EQ(zp::today(), QDate(2025, 12, 31));
-    zp::setTodayOverride(std::nullopt);
-    EXPECT_EQ(zp::todayShortDate(), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
+    zp::Set_Today_Override(QDate(2025, 12, 31));
+    EXPECT_EQ(zp::Today_Short_Date(), QStringLiteral("31.12.25"));
+    EXPECT_EQ(zp::Today(), QDate(2025, 12, 31));
+    zp::Set_Today_Override(std::nullopt);
+    EXPECT_EQ(zp::Today_Short_Date(), QDate::currentDate().toString(QStringLiteral("dd.MM.yy")));
 }
 
 TEST(Texts, LongTextsAreShortenedInTheMiddle)
 {
-    EXPECT_EQ(zp::elideMiddle(QStringLiteral("abc"), 3), QStringLiteral("abc"));
-    EXPECT_EQ(zp::elideMiddle(QStringLiteral("abcdefgh"), 5), QStringLiteral("ab…gh"));
+    EXPECT_EQ(zp::Elide_Middle(QStringLiteral("abc"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(zp::Elide_Middle(QStringLiteral("abcdefgh"), 5), QStringLiteral("ab…gh"));
     const QString name = QStringLiteral("Начало") + QString(10000000, u'ы') + QStringLiteral("Конец");
-    const QString shown = zp::elideMiddle(name);
+    const QString shown = zp::Elide_Middle(name);
     EXPECT_EQ(shown.size(), 200);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Начало")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("Конец")));
     // A character outside the basic plane is never cut in half.
     const QString pairs = QString::fromUcs4(U"😀😀😀😀😀😀");
     for (const qsizetype max : {3, 4, 5, 6}) {
-        const QString cut = zp::elideMiddle(pairs, max);
+        const QString cut = zp::Elide_Middle(pairs, max);
         EXPECT_LE(cut.size(), max);
         EXPECT_FALSE(cut.front().isLowSurrogate() || cut.back().isHighSurrogate()) << max;
         const qsizetype dots = cut.indexOf(QChar(0x2026));
@@ -140,32 +140,32 @@ TEST(Texts, LongTextsAreShortenedInTheMiddle)
 
 class Boxes : public testing::Test {
 protected:
-    void SetUp() override { zp::seam::enable(); }
-    void TearDown() override { zp::seam::disable(); }
+    void SetUp() override { zp::seam::Enable(); }
+    void TearDown() override { zp::seam::Disable(); }
 };
 
 TEST_F(Boxes, SeamRecordsBoxesAndAnswersConfirmationsFromItsQueue)
 {
-    zp::messageBox(nullptr, QStringLiteral("Текст"), QStringLiteral("Заголовок"));
-    zp::seam::queueConfirmAnswer(true);
-    EXPECT_TRUE(zp::confirmWarning(nullptr, QStringLiteral("Завершить?")));
-    EXPECT_FALSE(zp::confirmWarning(nullptr, QStringLiteral("Ещё раз?")));
+    zp::Message_Box(nullptr, QStringLiteral("Текст"), QStringLiteral("Заголовок"));
+    zp::seam::Queue_Confirm_Answer(true);
+    EXPECT_TRUE(zp::Confirm_Warning(nullptr, QStringLiteral("Завершить?")));
+    EXPECT_FALSE(zp::Confirm_Warning(nullptr, QStringLiteral("Ещё раз?")));
 
-    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+    const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 3);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Текст"));
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Заголовок"));
-    EXPECT_FALSE(boxes[0].confirmation);
-    EXPECT_EQ(boxes[1].caption, QStringLiteral("Предупреждение"));
-    EXPECT_TRUE(boxes[1].confirmation);
-    EXPECT_EQ(boxes[2].text, QStringLiteral("Ещё раз?"));
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Текст"));
+    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Заголовок"));
+    EXPECT_FALSE(boxes[0].Confirmation);
+    EXPECT_EQ(boxes[1].Caption, QStringLiteral("Предупреждение"));
+    EXPECT_TRUE(boxes[1].Confirmation);
+    EXPECT_EQ(boxes[2].Text, QStringLiteral("Ещё раз?"));
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
 }
 
 // The real box, answered from inside its own event loop.
 TEST(RealBoxes, ConfirmationReadsInRussian)
 {
-    zp::setupTranslations();
+    zp::Setup_Translations();
     QString title;
     QStringList buttons;
     QTimer::singleShot(0, [&] {
@@ -176,39 +176,39 @@ TEST(RealBoxes, ConfirmationReadsInRussian)
             buttons << box->button(b)->text().remove(u'&');
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_FALSE(zp::confirmWarning(nullptr, QStringLiteral("Завершить тестирование?")));
+    EXPECT_FALSE(zp::Confirm_Warning(nullptr, QStringLiteral("Завершить тестирование?")));
     EXPECT_EQ(title, QStringLiteral("Предупреждение"));
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
 }
 
 TEST_F(Boxes, BoxCountsAsOpenWhileItsHookRuns)
 {
-    QList<int> countsSeen;
-    zp::seam::setWhileOpen([&](const zp::RecordedBox &) {
-        countsSeen.append(zp::openBoxes());
-        if (countsSeen.size() == 1)
-            zp::messageBox(nullptr, QStringLiteral("внутри"), QString());
+    QList<int> counts_seen;
+    zp::seam::Set_While_Open([&](const zp::Recorded_Box &) {
+        counts_seen.append(zp::Open_Boxes());
+        if (counts_seen.size() == 1)
+            zp::Message_Box(nullptr, QStringLiteral("внутри"), QString());
     });
-    zp::messageBox(nullptr, QStringLiteral("снаружи"), QString());
-    EXPECT_EQ(countsSeen, (QList<int>{1, 2}));
-    EXPECT_EQ(zp::openBoxes(), 0);
+    zp::Message_Box(nullptr, QStringLiteral("снаружи"), QString());
+    EXPECT_EQ(counts_seen, (QList<int>{1, 2}));
+    EXPECT_EQ(zp::Open_Boxes(), 0);
 }
 
 TEST_F(Boxes, ErrorLeavingAHandlerIsReportedUnderTheWindowTitle)
 {
     QWidget owner;
     owner.setWindowTitle(QStringLiteral("Окно"));
-    zp::guarded(&owner, [] { throw std::runtime_error("Не удалось записать файл"); });
-    zp::guarded(nullptr, [] { throw std::runtime_error("без окна"); });
-    zp::guarded(&owner, [] { throw 42; });
+    zp::Guarded(&owner, [] { throw std::runtime_error("Не удалось записать файл"); });
+    zp::Guarded(nullptr, [] { throw std::runtime_error("без окна"); });
+    zp::Guarded(&owner, [] { throw 42; });
 
-    const QList<zp::RecordedBox> boxes = zp::seam::takeRecorded();
+    const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 3);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Не удалось записать файл"));
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Окно"));
-    EXPECT_EQ(boxes[1].caption, QCoreApplication::applicationName());
-    EXPECT_FALSE(boxes[2].text.isEmpty());
-    EXPECT_EQ(boxes[2].caption, QStringLiteral("Окно"));
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Не удалось записать файл"));
+    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Окно"));
+    EXPECT_EQ(boxes[1].Caption, QCoreApplication::applicationName());
+    EXPECT_FALSE(boxes[2].Text.isEmpty());
+    EXPECT_EQ(boxes[2].Caption, QStringLiteral("Окно"));
 }
 
 // ---- Windows and the completion message ----------------------------------------------
@@ -241,20 +241,20 @@ TEST_F(Boxes, CompletionIsQueuedNeverSent)
 TEST_F(Boxes, CompletionPostedWhileBoxesAreOpenArrivesAfterTheLastCloses)
 {
     Receiver receiver;
-    int seenInsideBoxes = -1;
-    zp::seam::setWhileOpen([&](const zp::RecordedBox &box) {
-        if (box.text == QStringLiteral("внешнее")) {
-            zp::messageBox(nullptr, QStringLiteral("внутреннее"), QString());
+    int seen_inside_boxes = -1;
+    zp::seam::Set_While_Open([&](const zp::Recorded_Box &box) {
+        if (box.Text == QStringLiteral("внешнее")) {
+            zp::Message_Box(nullptr, QStringLiteral("внутреннее"), QString());
             // The outer box is still open: its nested loop must not deliver it.
             QCoreApplication::processEvents();
-            seenInsideBoxes = receiver.completions;
+            seen_inside_boxes = receiver.completions;
         } else {
             zp_post_message(&receiver, ZARENT_WM_USER);
             QCoreApplication::processEvents();
         }
     });
-    zp::messageBox(nullptr, QStringLiteral("внешнее"), QString());
-    EXPECT_EQ(seenInsideBoxes, 0);
+    zp::Message_Box(nullptr, QStringLiteral("внешнее"), QString());
+    EXPECT_EQ(seen_inside_boxes, 0);
     EXPECT_EQ(receiver.completions, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(receiver.completions, 1);
@@ -264,12 +264,12 @@ TEST_F(Boxes, CompletionHeldForAWindowThatIsGoneIsDropped)
 {
     auto *gone = new Receiver;
     Receiver staying;
-    zp::seam::setWhileOpen([&](const zp::RecordedBox &) {
+    zp::seam::Set_While_Open([&](const zp::Recorded_Box &) {
         zp_post_message(gone, ZARENT_WM_USER);
         zp_post_message(&staying, ZARENT_WM_USER);
         delete gone;
     });
-    zp::messageBox(nullptr, QStringLiteral("окно закрывается"), QString());
+    zp::Message_Box(nullptr, QStringLiteral("окно закрывается"), QString());
     QCoreApplication::processEvents();
     EXPECT_EQ(staying.completions, 1);
 }
@@ -277,12 +277,12 @@ TEST_F(Boxes, CompletionHeldForAWindowThatIsGoneIsDropped)
 TEST(Windows, LauncherIsFoundByClassNameAndTitleEvenWhenHidden)
 {
     TSel_Var launcher;
-    ASSERT_EQ(launcher.windowTitle(), zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+    ASSERT_EQ(launcher.windowTitle(), zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251));
     QWidget other;
     other.setWindowTitle(launcher.windowTitle());
 
     EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, ZARENT_LAUNCHER_TITLE_CP1251), &launcher);
-    EXPECT_EQ(zp::findTopLevelWindow("QWidget", launcher.windowTitle()), &other);
+    EXPECT_EQ(zp::Find_Top_Level_Window("QWidget", launcher.windowTitle()), &other);
     EXPECT_EQ(zp_find_window(ZARENT_LAUNCHER_CLASS, "other title"), nullptr);
     EXPECT_EQ(zp_find_window("TOther", ZARENT_LAUNCHER_TITLE_CP1251), nullptr);
     launcher.setWindowTitle(QStringLiteral("ЗЕЛОР"));
@@ -293,36 +293,36 @@ TEST(Windows, LauncherIsFoundByClassNameAndTitleEvenWhenHidden)
 
 TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
 {
-    const QImage dot = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("point_DOT"), QSize(12, 12));
+    const QImage dot = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("point_DOT"), QSize(12, 12));
     ASSERT_FALSE(dot.isNull());
     EXPECT_EQ(dot.size(), QSize(12, 12));
     // Drawn red on the left half, and on white where the drawing leaves it bare.
     EXPECT_EQ(dot.pixelColor(2, 6), QColor(255, 0, 0));
     EXPECT_EQ(dot.pixelColor(10, 6), QColor(255, 255, 255));
     // The same drawing under a name without an extension is known by its content.
-    const QImage bare = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("Bare_Dot"), QSize(12, 12));
+    const QImage bare = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("Bare_Dot"), QSize(12, 12));
     EXPECT_EQ(bare, dot);
 
-    const QImage tiny = zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("TINY"), QSize(40, 40));
+    const QImage tiny = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("TINY"), QSize(40, 40));
     ASSERT_EQ(tiny.size(), QSize(2, 1));
     EXPECT_EQ(tiny.pixelColor(1, 0), QColor(0, 128, 0));
 
-    EXPECT_TRUE(zp::loadBitmapResource(QStringLiteral(":/Fixture"), QStringLiteral("Point"), QSize(6, 6)).isNull());
-    EXPECT_TRUE(zp::loadBitmapResource(QStringLiteral(":/None"), QStringLiteral("Tiny"), QSize(6, 6)).isNull());
+    EXPECT_TRUE(zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("Point"), QSize(6, 6)).isNull());
+    EXPECT_TRUE(zp::Load_Bitmap_Resource(QStringLiteral(":/None"), QStringLiteral("Tiny"), QSize(6, 6)).isNull());
 }
 
 // ---- Section libraries -------------------------------------------------------------
 
 TEST(Libraries, SectionLibraryLoadsFromTheProgramsFolder)
 {
-    EXPECT_EQ(zp::sectionLibraryFileName(QStringLiteral(ZARENT_MODULE_2)), QStringLiteral("Ic_Plot.so"));
-    void *library = zp::loadSectionLibrary(QStringLiteral("Ic_Plot.so"));
+    EXPECT_EQ(zp::Section_Library_File_Name(QStringLiteral(ZARENT_MODULE_2)), QStringLiteral("Ic_Plot.so"));
+    void *library = zp::Load_Section_Library(QStringLiteral("Ic_Plot.so"));
     ASSERT_NE(library, nullptr);
-    EXPECT_NE(zp::resolveSymbol(library, "Create_Ic_Plot"), nullptr);
-    EXPECT_EQ(zp::resolveSymbol(library, "Create_Fuel"), nullptr);
-    zp::unloadLibrary(library);
-    zp::unloadLibrary(nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Missing.so")), nullptr);
+    EXPECT_NE(zp::Resolve_Symbol(library, "Create_Ic_Plot"), nullptr);
+    EXPECT_EQ(zp::Resolve_Symbol(library, "Create_Fuel"), nullptr);
+    zp::Unload_Library(library);
+    zp::Unload_Library(nullptr);
+    EXPECT_EQ(zp::Load_Section_Library(QStringLiteral("Missing.so")), nullptr);
 }
 
 class Planted : public testing::Test {
@@ -417,7 +417,7 @@ TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
         SCOPED_TRACE(testing::Message() << std::oct << c.Dir << " " << c.Lib);
         ASSERT_EQ(::chmod(dir.constData(), c.Dir), 0);
         ASSERT_EQ(::chmod(lib.constData(), c.Lib), 0);
-        const QString refusal = zp::loadRefusal(library);
+        const QString refusal = zp::Load_Refusal(library);
         if (c.Refusal == nullptr) {
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             continue;
@@ -437,28 +437,28 @@ TEST(Libraries, LibraryOthersCanChangeNeverRuns)
     ASSERT_TRUE(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Balance.so")), path));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
     QString refusal;
-    void *library = zp::loadSectionLibrary(name, &refusal);
+    void *library = zp::Load_Section_Library(name, &refusal);
     EXPECT_EQ(library, nullptr);
-    zp::unloadLibrary(library);
+    zp::Unload_Library(library);
     EXPECT_TRUE(refusal.startsWith(QStringLiteral("Библиотека раздела ") + path)) << refusal.toStdString();
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(name))) << "the library was loaded";
     ::chmod(QFile::encodeName(path).constData(), 0644);
     refusal.clear();
-    library = zp::loadSectionLibrary(name, &refusal);
+    library = zp::Load_Section_Library(name, &refusal);
     EXPECT_NE(library, nullptr);
     EXPECT_TRUE(refusal.isEmpty());
-    zp::unloadLibrary(library);
+    zp::Unload_Library(library);
     QFile::remove(path);
 }
 
 TEST_F(Planted, PlantedLibraryNeverRuns)
 {
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("planted/Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring.so")), nullptr);
-    EXPECT_EQ(zp::loadSectionLibrary(QStringLiteral("../launcher-tests/planted/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::Load_Section_Library(QStringLiteral("Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::Load_Section_Library(QStringLiteral("planted/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::Load_Section_Library(QStringLiteral(ZARENT_PLANTED_DIR "/Vt_Ring.so")), nullptr);
+    EXPECT_EQ(zp::Load_Section_Library(QStringLiteral("../launcher-tests/planted/Vt_Ring.so")), nullptr);
     EXPECT_FALSE(QFile::exists(marker));
 }
 

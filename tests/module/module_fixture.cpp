@@ -5,7 +5,7 @@
 
 TSel_Var::TSel_Var()
 {
-    setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251));
+    setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251));
 }
 
 bool TSel_Var::event(QEvent *e)
@@ -22,9 +22,9 @@ void Module_Test::SetUp()
     ASSERT_TRUE(Work.isValid());
     Old_Dir = QDir::currentPath();
     QDir::setCurrent(Work.path());
-    zp::seam::enable();
-    zp::seam::takeRecorded();
-    zp::setTodayOverride(QDate(2026, 12, 17));
+    zp::seam::Enable();
+    zp::seam::Take_Recorded();
+    zp::Set_Today_Override(QDate(2026, 12, 17));
     Launcher = new TSel_Var;
 }
 
@@ -33,18 +33,18 @@ void Module_Test::TearDown()
     if (vt::Module_Instance *module = vt::Loaded_Module())
         delete module->Vt_Ring_f.data();
     delete Launcher;
-    zp::seam::setWhileOpen({});
-    zp::seam::takeRecorded();
-    zp::seam::disable();
-    zp::setTodayOverride(std::nullopt);
+    zp::seam::Set_While_Open({});
+    zp::seam::Take_Recorded();
+    zp::seam::Disable();
+    zp::Set_Today_Override(std::nullopt);
     QDir::setCurrent(Old_Dir);
 }
 
 void Module_Test::Start(unsigned char regim, const QString &name)
 {
-    Name_Bytes = zp::toCp1251(name);
-    Group_Bytes = zp::toCp1251(u"Группа 7 ");
-    Date_Bytes = zp::toCp1251(zp::todayShortDate());
+    Name_Bytes = zp::To_Cp1251(name);
+    Group_Bytes = zp::To_Cp1251(u"Группа 7 ");
+    Date_Bytes = zp::To_Cp1251(zp::Today_Short_Date());
     Record = TPup_Data{Name_Bytes.constData(), Group_Bytes.constData(), Date_Bytes.constData(), regim};
     ASSERT_EQ(vt::Create_Module(Launcher), 1);
     ASSERT_EQ(vt::Show_Module(&Record), 1);

@@ -94,7 +94,7 @@ TEST_F(Module_Test, FirstAnswerCreatesFolderAndFileWithTheStudentsFirstRecord)
     EXPECT_EQ(vt::Get_Short(first.Time, 8), "00:01");
     EXPECT_EQ(first.Name[0], 17);
     EXPECT_EQ(vt::Get_Short(first.Name, 17), "Александров Алекс");
-    EXPECT_EQ(vt::Get_Short(first.Date, 8), zp::todayShortDate());
+    EXPECT_EQ(vt::Get_Short(first.Date, 8), zp::Today_Short_Date());
     EXPECT_EQ(vt::Get_Short(first.Group, 9), "Группа 7 ");
     EXPECT_EQ(first.Regim[0], 10);
     EXPECT_EQ(vt::Get_Short(first.Regim, 12), "Тренировка");
@@ -145,10 +145,10 @@ TEST_F(Module_Test, AnAnswerThatCannotBeRecordedIsNotCounted)
     const uint8_t que = S().Que_Id;
     Show(3, 3);
     Answer(true); // question 2 answered right, but its record cannot be written
-    const auto boxes = zp::seam::takeRecorded();
+    const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].caption, "Круговые диаграммы фаз газораспределения дизелей");
-    EXPECT_TRUE(boxes[0].text.contains(QFileInfo(Prot_Path()).fileName())) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].Caption, "Круговые диаграммы фаз газораспределения дизелей");
+    EXPECT_TRUE(boxes[0].Text.contains(QFileInfo(Prot_Path()).fileName())) << boxes[0].Text.toStdString();
     EXPECT_EQ(S().Good_Count, 1u);
     EXPECT_EQ(Lbl("Good_Que_Num")->text(), "1");
     EXPECT_EQ(Lbl("Mark_Num")->text(), "5");
@@ -170,12 +170,12 @@ TEST_F(Module_Test, AFirstAnswerThatCannotCreateTheFileIsRetried)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     Answer(true);
-    EXPECT_EQ(zp::seam::takeRecorded().size(), 1);
+    EXPECT_EQ(zp::seam::Take_Recorded().size(), 1);
     EXPECT_EQ(S().First_Answer, 1);
     EXPECT_EQ(S().Good_Count, 0u);
     ASSERT_TRUE(QFile::remove("Report"));
     Click(Btn("But_Answer"));
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     EXPECT_EQ(S().Good_Count, 1u);
     EXPECT_EQ(QFileInfo(Prot_Path()).size(), 512);
 }
@@ -283,7 +283,7 @@ TEST_F(Module_Test, ReviewShowsAnswersAsTheyWereGiven)
 
 TEST_F(Module_Test, ReviewAfterATestShowsOnlyTodaysTestAndItsStopClosesTheWindow)
 {
-    const QString today = zp::todayShortDate();
+    const QString today = zp::Today_Short_Date();
     Start(0, "Тестируемый");
     Write_File(Prot_Path(), {First_Record("Тестируемый"), Answer_Record(1, 7, "10.12.26", "Тестирование"),
                              Answer_Record(1, 8, today, "Тренировка")});
@@ -307,9 +307,9 @@ TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
 {
     Start(1, "Нет Файла");
     Click(Btn("But_Que_Rew"));
-    auto boxes = zp::seam::takeRecorded();
+    auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. ");
+    EXPECT_EQ(boxes[0].Text, "Не удалось открыть протокол. ");
     EXPECT_EQ(S().Review_Mode, 0);
     EXPECT_EQ(S().Que_Id, 1);
 
@@ -328,9 +328,9 @@ TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
     f.write("cut");
     f.close();
     Click(Btn("But_Que_Rew"));
-    boxes = zp::seam::takeRecorded();
+    boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
+    EXPECT_EQ(boxes[0].Text, "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
                                  + ": последняя запись неполная (длина файла 259 байт не кратна 256)");
     EXPECT_EQ(S().Review_Mode, 0);
     EXPECT_TRUE(Btn("But_Answer")->isEnabled());
@@ -355,26 +355,26 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
     Start(0, name);
     // The retest check says once that it could not look, and the test goes on.
-    auto boxes = zp::seam::takeRecorded();
+    auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
+    EXPECT_EQ(boxes[0].Text, "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
                                  + ": Это канал (FIFO), а не обычный файл");
     EXPECT_EQ(Lbl("L_Regim")->text(), "Тестирование");
     EXPECT_TRUE(F()->isVisible());
     // An answer cannot be recorded there and is not counted.
     Answer(true);
-    boxes = zp::seam::takeRecorded();
+    boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(boxes[0].Text, "Ошибка записи протокола " + path + ": Это канал (FIFO), а не обычный файл");
     EXPECT_EQ(S().Good_Count, 0u);
 
     // In training the review names it too, and the run goes on.
     delete F();
     Start(1, name);
     Click(Btn("But_Que_Rew"));
-    boxes = zp::seam::takeRecorded();
+    boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не удалось открыть протокол. \nОшибка чтения протокола " + path
+    EXPECT_EQ(boxes[0].Text, "Не удалось открыть протокол. \nОшибка чтения протокола " + path
                                  + ": Это канал (FIFO), а не обычный файл");
     EXPECT_EQ(S().Review_Mode, 0);
 
@@ -384,9 +384,9 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::link(QFileInfo(other).fileName(), path));
     Answer(true);
-    boxes = zp::seam::takeRecorded();
+    boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Ошибка записи протокола " + path + ": Это символическая ссылка, а не обычный файл");
+    EXPECT_EQ(boxes[0].Text, "Ошибка записи протокола " + path + ": Это символическая ссылка, а не обычный файл");
     EXPECT_EQ(QFileInfo(other).size(), 256);
 }
 #endif
@@ -426,9 +426,9 @@ TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
     ASSERT_EQ(S().Review_Mode, 0);
     // No answer counts against a diagram and scheme that are not there.
     Click(Btn("But_Answer"));
-    auto boxes = zp::seam::takeRecorded();
+    auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
+    EXPECT_EQ(boxes[0].Text, "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
     EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
     EXPECT_EQ(Lbl("Ques_Num")->text(), "1") << "the question stays";
 
@@ -441,7 +441,7 @@ TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
     EXPECT_EQ(S().Sch_Num, 1);
     EXPECT_FALSE(Pnl("Sch_2_1")->isHidden());
     Click(Btn("But_Answer"));
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     const auto records = Read_All(Prot_Path());
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2].Diag, 2);
@@ -458,11 +458,11 @@ TEST_F(Module_Test, AHugeNameMakesAShortBox)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Answer(true);
-    const auto boxes = zp::seam::takeRecorded();
+    const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_LE(boxes[0].text.size(), 300);
-    EXPECT_TRUE(boxes[0].text.contains(QDir::toNativeSeparators("Report/") + start)) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.endsWith(": Это не каталог")) << boxes[0].text.toStdString();
+    EXPECT_LE(boxes[0].Text.size(), 300);
+    EXPECT_TRUE(boxes[0].Text.contains(QDir::toNativeSeparators("Report/") + start)) << boxes[0].Text.toStdString();
+    EXPECT_TRUE(boxes[0].Text.endsWith(": Это не каталог")) << boxes[0].Text.toStdString();
 }
 
 TEST_F(Module_Test, AWholeTestScripted)
@@ -510,7 +510,7 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
     Click(Btn("SpinBtn1"));
     Click(Btn("SpinBtn1"));
     Click(Btn("But_Answer"));
-    ASSERT_TRUE(zp::seam::takeRecorded().isEmpty());
+    ASSERT_TRUE(zp::seam::Take_Recorded().isEmpty());
 
     QFile written(Prot_Path());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -522,7 +522,7 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
     ASSERT_EQ(expected.size(), bytes.size());
     for (qsizetype at = 0; at < bytes.size(); at += 256) {
         const auto *record = reinterpret_cast<const vt::Prot_Rec *>(bytes.constData() + at);
-        EXPECT_EQ(vt::Get_Short(record->Date, 8), zp::todayShortDate());
+        EXPECT_EQ(vt::Get_Short(record->Date, 8), zp::Today_Short_Date());
         // The clock as the run shows it: "00 : 00" until its first tick, then "mm:ss".
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d ?: ?\\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
             << vt::Get_Short(record->Time, 8).toStdString();

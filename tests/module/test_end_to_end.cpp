@@ -46,15 +46,15 @@ protected:
         QDir().mkdir("Списки");
         QFile list("Списки/Группа 1.doc");
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(zp::toCp1251(u"Абрамов Антон Андреевич\r\nБелова Вера Викторовна\r\n"));
+        list.write(zp::To_Cp1251(u"Абрамов Антон Андреевич\r\nБелова Вера Викторовна\r\n"));
         list.close();
-        zp::seam::enable();
-        zp::seam::takeRecorded();
+        zp::seam::Enable();
+        zp::seam::Take_Recorded();
     }
     void TearDown() override
     {
-        zp::seam::takeRecorded();
-        zp::seam::disable();
+        zp::seam::Take_Recorded();
+        zp::seam::Disable();
         QDir::setCurrent(Old_Dir);
     }
 
@@ -113,11 +113,11 @@ TEST_F(End_To_End, SeveralRunsFromTheLauncherAndASecondTestTheSameDayIsTraining)
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->findChild<QLabel *>("L_Regim")->text(), "Тестирование");
     EXPECT_EQ(module->findChild<QLabel *>("Ques_Num")->text(), "1") << "a new run starts from zero";
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     Press(module, "But_Answer");
-    zp::seam::queueConfirmAnswer(true);
+    zp::seam::Queue_Confirm_Answer(true);
     Press(module, "But_Exit");
-    EXPECT_EQ(zp::seam::takeRecorded().size(), 1);
+    EXPECT_EQ(zp::seam::Take_Recorded().size(), 1);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(Module_Window(), nullptr);
@@ -126,13 +126,13 @@ TEST_F(End_To_End, SeveralRunsFromTheLauncherAndASecondTestTheSameDayIsTraining)
     Start(w, "Тестирование");
     module = Module_Window();
     ASSERT_NE(module, nullptr);
-    const auto boxes = zp::seam::takeRecorded();
+    const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.startsWith("Повторное выполнение теста"));
+    EXPECT_TRUE(boxes[0].Text.startsWith("Повторное выполнение теста"));
     EXPECT_EQ(module->findChild<QLabel *>("L_Regim")->text(), "Тренировка");
     EXPECT_EQ(Vars::Pup_Data.Regim, 1);
     Press(module, "But_Exit");
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty()) << "training leaves without asking";
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty()) << "training leaves without asking";
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(w.isVisible());
 
@@ -143,7 +143,7 @@ TEST_F(End_To_End, SeveralRunsFromTheLauncherAndASecondTestTheSameDayIsTraining)
     });
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(vt::Get_Short(records[3].Regim, 12), "Тестирование");
-    EXPECT_EQ(vt::Get_Short(records[3].Date, 8), zp::todayShortDate());
+    EXPECT_EQ(vt::Get_Short(records[3].Date, 8), zp::Today_Short_Date());
 }
 
 TEST_F(End_To_End, AWholeTestFromTheLauncherReviewedAndClosed)

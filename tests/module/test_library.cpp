@@ -20,7 +20,7 @@
 class TSel_Var : public QWidget {
     Q_OBJECT
 public:
-    TSel_Var() { setWindowTitle(zp::fromCp1251(ZARENT_LAUNCHER_TITLE_CP1251)); }
+    TSel_Var() { setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251)); }
     int Completions = 0;
 
 protected:
@@ -74,17 +74,17 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
     const QString old_dir = QDir::currentPath();
     QDir::setCurrent(work.path());
     TSel_Var launcher;
-    const QByteArray name = zp::toCp1251(u"Цикл Повторов");
-    const QByteArray group = zp::toCp1251(u"Группа 1");
-    const QByteArray date = zp::toCp1251(zp::todayShortDate());
+    const QByteArray name = zp::To_Cp1251(u"Цикл Повторов");
+    const QByteArray group = zp::To_Cp1251(u"Группа 1");
+    const QByteArray date = zp::To_Cp1251(zp::Today_Short_Date());
     TPup_Data record{name.constData(), group.constData(), date.constData(), ZARENT_REGIM_TRAINING};
 
     for (int cycle = 1; cycle <= Cycles(); ++cycle) {
         SCOPED_TRACE(cycle);
-        void *lib = zp::loadSectionLibrary(zp::sectionLibraryFileName(ZARENT_MODULE_1));
+        void *lib = zp::Load_Section_Library(zp::Section_Library_File_Name(ZARENT_MODULE_1));
         ASSERT_NE(lib, nullptr);
-        auto create = reinterpret_cast<Zarent_Create_Fn>(zp::resolveSymbol(lib, "Create_Vt_Ring"));
-        auto show = reinterpret_cast<Zarent_Show_Fn>(zp::resolveSymbol(lib, "Show_Vt_Ring"));
+        auto create = reinterpret_cast<Zarent_Create_Fn>(zp::Resolve_Symbol(lib, "Create_Vt_Ring"));
+        auto show = reinterpret_cast<Zarent_Show_Fn>(zp::Resolve_Symbol(lib, "Show_Vt_Ring"));
         ASSERT_TRUE(create && show);
         ASSERT_EQ(create(&launcher), 1);
         ASSERT_EQ(show(&launcher, &record), 1);
@@ -111,7 +111,7 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(launcher.Completions, cycle);
 
-        zp::unloadLibrary(lib);
+        zp::Unload_Library(lib);
         EXPECT_EQ(Module_Window(), nullptr) << "the window goes with the library";
         EXPECT_FALSE(Module_Mapped()) << "the library must really be unmapped";
     }
@@ -123,11 +123,11 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
 [[noreturn]] void Exit_With_The_Module_Loaded()
 {
     TSel_Var launcher;
-    const QByteArray date = zp::toCp1251(zp::todayShortDate());
+    const QByteArray date = zp::To_Cp1251(zp::Today_Short_Date());
     TPup_Data record{"Exit", "Group", date.constData(), ZARENT_REGIM_TRAINING};
-    void *lib = zp::loadSectionLibrary(zp::sectionLibraryFileName(ZARENT_MODULE_1));
-    auto create = reinterpret_cast<Zarent_Create_Fn>(zp::resolveSymbol(lib, "Create_Vt_Ring"));
-    auto show = reinterpret_cast<Zarent_Show_Fn>(zp::resolveSymbol(lib, "Show_Vt_Ring"));
+    void *lib = zp::Load_Section_Library(zp::Section_Library_File_Name(ZARENT_MODULE_1));
+    auto create = reinterpret_cast<Zarent_Create_Fn>(zp::Resolve_Symbol(lib, "Create_Vt_Ring"));
+    auto show = reinterpret_cast<Zarent_Show_Fn>(zp::Resolve_Symbol(lib, "Show_Vt_Ring"));
     if (!create || create(&launcher) != 1 || show(&launcher, &record) != 1)
         std::exit(2);
     std::exit(0);

@@ -11,7 +11,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    zp::setupFonts();
+    zp::Setup_Fonts();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

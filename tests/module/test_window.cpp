@@ -426,13 +426,13 @@ TEST_F(Module_Test, TimeLimitEndsTheTestOnceAndHandsControlBack)
     for (int i = 1; i < 2700; ++i)
         Run().Tick();
     EXPECT_TRUE(F()->isVisible());
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     Run().Tick();
     EXPECT_EQ(Lbl("L_Time")->text(), "45:00");
-    const auto boxes = zp::seam::takeRecorded();
+    const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Время, отведенное на выполнение теста, истекло. Тест не выполнен.");
-    EXPECT_EQ(boxes[0].caption, "Круговые диаграммы фаз газораспределения дизелей");
+    EXPECT_EQ(boxes[0].Text, "Время, отведенное на выполнение теста, истекло. Тест не выполнен.");
+    EXPECT_EQ(boxes[0].Caption, "Круговые диаграммы фаз газораспределения дизелей");
     EXPECT_FALSE(F()->isVisible());
     EXPECT_FALSE(Child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(vt::Loaded_Module()->Work_Bmp, nullptr);
@@ -443,15 +443,15 @@ TEST_F(Module_Test, TimeLimitEndsTheTestOnceAndHandsControlBack)
 TEST_F(Module_Test, ExitAsksOnlyInAnUnfinishedTest)
 {
     Start(0);
-    zp::seam::queueConfirmAnswer(false);
+    zp::seam::Queue_Confirm_Answer(false);
     Click(Btn("But_Exit"));
-    auto boxes = zp::seam::takeRecorded();
+    auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].confirmation);
-    EXPECT_EQ(boxes[0].text, "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
+    EXPECT_TRUE(boxes[0].Confirmation);
+    EXPECT_EQ(boxes[0].Text, "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
     EXPECT_TRUE(F()->isVisible());
     EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
-    zp::seam::queueConfirmAnswer(true);
+    zp::seam::Queue_Confirm_Answer(true);
     Click(Btn("But_Exit"));
     EXPECT_FALSE(F()->isVisible());
     Process();
@@ -462,7 +462,7 @@ TEST_F(Module_Test, ExitInTrainingClosesWithoutAsking)
 {
     Start(1);
     Click(Btn("But_Exit"));
-    EXPECT_TRUE(zp::seam::takeRecorded().isEmpty());
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
@@ -473,21 +473,21 @@ TEST_F(Module_Test, TimeRunningOutWhileTheExitConfirmationIsOpenClosesOnce)
     Start(0);
     S().Elapsed = 2699;
     int completions_while_open = -1;
-    zp::seam::setWhileOpen([&](const zp::RecordedBox &box) {
-        if (!box.confirmation)
+    zp::seam::Set_While_Open([&](const zp::Recorded_Box &box) {
+        if (!box.Confirmation)
             return;
         Run().Tick(); // the last tick arrives while the student thinks
         Process();
         completions_while_open = Launcher->Completions;
     });
-    zp::seam::queueConfirmAnswer(true);
+    zp::seam::Queue_Confirm_Answer(true);
     Click(Btn("But_Exit"));
-    zp::seam::setWhileOpen({});
+    zp::seam::Set_While_Open({});
     EXPECT_EQ(completions_while_open, 0) << "no hand-back while module code waits in a dialog";
-    const auto boxes = zp::seam::takeRecorded();
+    const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].confirmation);
-    EXPECT_FALSE(boxes[1].confirmation);
+    EXPECT_TRUE(boxes[0].Confirmation);
+    EXPECT_FALSE(boxes[1].Confirmation);
     EXPECT_FALSE(F()->isVisible());
     Process();
     EXPECT_EQ(Launcher->Completions, 1);
@@ -509,7 +509,7 @@ TEST_F(Module_Test, RunStartShowsTheStudentAndSetsSchemeAtPositionFive)
     EXPECT_EQ(Lbl("L_Name")->text(), "Сидоров/../Семён");
     EXPECT_EQ(Lbl("L_Group")->text(), "Группа 7 ");
     EXPECT_EQ(Lbl("L_Regim")->text(), "Тренировка");
-    EXPECT_EQ(Lbl("L_Date")->text(), zp::todayShortDate());
+    EXPECT_EQ(Lbl("L_Date")->text(), zp::Today_Short_Date());
     EXPECT_TRUE(Btn("But_Next_Que")->isEnabled());
     EXPECT_TRUE(Btn("But_Que_Rew")->isEnabled());
     EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
@@ -529,7 +529,7 @@ struct Retest_Case {
 
 TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
 {
-    const QString today = zp::todayShortDate();
+    const QString today = zp::Today_Short_Date();
     const std::vector<Retest_Case> cases{
         {"first record of today counts", {Record_Of(0, today, "Тестирование")}, 0, 0, true},
         {"a later testing answer of today", {Record_Of(0, "01.12.26", "Тренировка"), Record_Of(3, today, "Тестирование")}, 0, 0, true},
@@ -548,10 +548,10 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
         Write_Records(vt::Protocol_Path(name), c.records, c.cut_bytes);
         const QByteArray before = [&] { QFile f(vt::Protocol_Path(name)); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         Start(c.regim, name);
-        const auto boxes = zp::seam::takeRecorded();
+        const auto boxes = zp::seam::Take_Recorded();
         EXPECT_EQ(boxes.size(), c.switches ? 1 : 0);
         if (c.switches) {
-            EXPECT_EQ(boxes[0].text, "Повторное выполнение теста в течение одного учебного дня не допускается. "
+            EXPECT_EQ(boxes[0].Text, "Повторное выполнение теста в течение одного учебного дня не допускается. "
                                      "Работаем в режиме тренировки.");
             EXPECT_EQ(Record.Regim, 1);
         }

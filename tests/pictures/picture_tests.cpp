@@ -179,7 +179,7 @@ TEST(DiagramArt, OnlyFourDiagrams)
 // is the one the module shows it at.
 QImage Render(const QString &name, QSize size)
 {
-    const QImage image = zp::loadBitmapResource(QStringLiteral(":/Vt_Ring"), name, {});
+    const QImage image = zp::Load_Bitmap_Resource(QStringLiteral(":/Vt_Ring"), name, {});
     return image.size() == size ? image.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 

@@ -9,7 +9,7 @@ namespace vt {
 
 void Set_Short(uint8_t *field, size_t capacity, const QString &text)
 {
-    const QByteArray bytes = zp::toCp1251(text);
+    const QByteArray bytes = zp::To_Cp1251(text);
     const size_t n = std::min<size_t>(size_t(bytes.size()), capacity);
     field[0] = uint8_t(n);
     std::memcpy(field + 1, bytes.constData(), n);
@@ -19,7 +19,7 @@ void Set_Short(uint8_t *field, size_t capacity, const QString &text)
 QString Get_Short(const uint8_t *field, size_t capacity)
 {
     const size_t n = std::min<size_t>(field[0], capacity);
-    return zp::fromCp1251(QByteArrayView(field + 1, qsizetype(n)));
+    return zp::From_Cp1251(QByteArrayView(field + 1, qsizetype(n)));
 }
 
 bool Short_Equals(const uint8_t *field, size_t capacity, const QByteArray &text)

@@ -21,7 +21,7 @@ constexpr size_t Block_Records = 1024;
 [[noreturn]] void Fail(const char *what, const QString &path, const QString &reason,
                        Protocol_Error::Cause cause = Protocol_Error::Cause::Other)
 {
-    throw Protocol_Error((QString::fromUtf8(what) + u' ' + zp::elideMiddle(path)
+    throw Protocol_Error((QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path)
                           + QStringLiteral(": ") + reason)
                              .toStdString(),
                          cause);

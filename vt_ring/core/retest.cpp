@@ -13,7 +13,7 @@ namespace {
 
 class Test_Of_Day {
 public:
-    explicit Test_Of_Day(const QDate &day) : Day(day), Testing(zp::toCp1251(Regim_Testing)) {}
+    explicit Test_Of_Day(const QDate &day) : Day(day), Testing(zp::To_Cp1251(Regim_Testing)) {}
     bool Matches(const Prot_Rec &rec) const
     {
         return Day.Matches(rec.Date) && Short_Equals(rec.Regim, sizeof rec.Regim - 1, Testing);

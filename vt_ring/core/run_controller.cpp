@@ -17,7 +17,7 @@ const QString Text_Cannot_Open = QStringLiteral("Не удалось откры�
 
 QString Record_Text(const char *cp1251)
 {
-    return cp1251 ? zp::fromCp1251(QByteArrayView(cp1251)) : QString();
+    return cp1251 ? zp::From_Cp1251(QByteArrayView(cp1251)) : QString();
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void Run_Controller::Start(TPup_Data *record)
     State_.First_Answer = 1;
     Set_Mode_Display(Training());
     if (!Training() && Protocol_Exists(State_.Prot_Name)) {
-        const Retest_Check check = Check_Retest(State_.Prot_Name, zp::today());
+        const Retest_Check check = Check_Retest(State_.Prot_Name, zp::Today());
         if (check.Tested) {
             View_->Tell(QStringLiteral("Повторное выполнение теста в течение одного учебного дня не допускается. "
                                        "Работаем в режиме тренировки."));
@@ -365,7 +365,7 @@ void Run_Controller::Start_Review()
         return;
     }
     s.Prot_Recs[0] = read.Has_First ? read.First : Prot_Rec{};
-    for (const Prot_Rec &r : Select_Review(read.Candidates, Training(), zp::today()))
+    for (const Prot_Rec &r : Select_Review(read.Candidates, Training(), zp::Today()))
         s.Prot_Recs[++s.Review_Count] = r;
 
     const Prot_Rec &first = s.Prot_Recs[0];

@@ -106,7 +106,7 @@ bool Day_Matcher::Matches_Read(const uint8_t *field) const
     const size_t n = std::min<size_t>(field[0], 8);
     if (n == 0)
         return false;
-    const Date_Readings readings = Read_Date(zp::fromCp1251(QByteArrayView(field + 1, qsizetype(n))));
+    const Date_Readings readings = Read_Date(zp::From_Cp1251(QByteArrayView(field + 1, qsizetype(n))));
     return std::find(readings.begin(), readings.end(), Day) != readings.end();
 }
 

@@ -21,7 +21,7 @@ void Destroy_Window()
 
 Module_Instance::~Module_Instance()
 {
-    if (zp::unloadingLibrary())
+    if (zp::Unloading_Library())
         delete Vt_Ring_f.data();
 }
 
@@ -55,7 +55,7 @@ unsigned char Show_Module(TPup_Data *record)
     }
     // The window is up and the run has begun: a failure from here on is reported like any
     // other, and the window stays.
-    zp::guarded(form, [&run] { run.Begin_Questions(); });
+    zp::Guarded(form, [&run] { run.Begin_Questions(); });
     return 1;
 }
 

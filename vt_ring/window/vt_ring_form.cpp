@@ -54,7 +54,7 @@ QSize Resource_Size(const QString &name)
 QImage Load_Resource(const char *name)
 {
     const QString n = QString::fromLatin1(name);
-    return zp::loadBitmapResource(QStringLiteral(":/Vt_Ring"), n, Resource_Size(n));
+    return zp::Load_Bitmap_Resource(QStringLiteral(":/Vt_Ring"), n, Resource_Size(n));
 }
 
 // A control of the layout: its name and the member of the window that holds it.
@@ -190,7 +190,7 @@ TVt_Ring_f::~TVt_Ring_f() = default;
 
 void TVt_Ring_f::Connect_Handler(QPushButton *button, void (TVt_Ring_f::*handler)())
 {
-    connect(button, &QPushButton::clicked, this, [this, handler] { zp::guarded(this, [&] { (this->*handler)(); }); });
+    connect(button, &QPushButton::clicked, this, [this, handler] { zp::Guarded(this, [&] { (this->*handler)(); }); });
 }
 
 void TVt_Ring_f::Build_Controls()
@@ -261,7 +261,7 @@ void TVt_Ring_f::Build_Controls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { zp::guarded(this, [&] { Timer1Timer(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { zp::Guarded(this, [&] { Timer1Timer(); }); });
 
     Connect_Handler(But_Back_Step, &TVt_Ring_f::But_Back_StepClick);
     Connect_Handler(But_Diag_Sel, &TVt_Ring_f::But_Diag_SelClick);
@@ -288,13 +288,13 @@ void TVt_Ring_f::Build_Diagrams()
         auto *picture = new TImage(panel, Diagram_Picture_Name(d), QRect(Diagram_Picture_Pos(d), Diagram_Picture_Size));
         picture->Set_Picture(Draw_Diagram(d));
         this->*Diagram_Pictures[d - 1] = picture;
-        connect(picture, &TImage::Mouse_Moved, this, [this] { zp::guarded(this, [&] { Kr_4_2iMouseMove(); }); });
+        connect(picture, &TImage::Mouse_Moved, this, [this] { zp::Guarded(this, [&] { Kr_4_2iMouseMove(); }); });
         for (int k = 1; k <= Marker_Count(d); ++k) {
             auto *m = new TImage(panel, Marker_Name(d, k), QRect(Marker_Pos(d, k), QSize(6, 6)));
             const auto dd = static_cast<uint8_t>(d);
             const auto kk = static_cast<uint8_t>(k);
-            connect(m, &TImage::Mouse_Moved, this, [this, dd, kk] { zp::guarded(this, [&] { i4_2_1MouseMove(dd, kk); }); });
-            connect(m, &TImage::Clicked, this, [this, dd, kk] { zp::guarded(this, [&] { i4_2_1Click(dd, kk); }); });
+            connect(m, &TImage::Mouse_Moved, this, [this, dd, kk] { zp::Guarded(this, [&] { i4_2_1MouseMove(dd, kk); }); });
+            connect(m, &TImage::Clicked, this, [this, dd, kk] { zp::Guarded(this, [&] { i4_2_1Click(dd, kk); }); });
             Diag_Markers[d][k] = m;
         }
     }
@@ -330,7 +330,7 @@ void TVt_Ring_f::Build_Schemes()
         forward->setIcon(QIcon(QPixmap::fromImage(spin)));
         forward->setIconSize(QSize(31, 23));
         forward->setToolTip(QStringLiteral("Повернуть коленчатый вал на шаг вперёд"));
-        connect(forward, &QPushButton::clicked, this, [this, s] { zp::guarded(this, [&] { Run_.Spin(s); }); });
+        connect(forward, &QPushButton::clicked, this, [this, s] { zp::Guarded(this, [&] { Run_.Spin(s); }); });
 
         // Above the rotate button: the step back, and above it the crank angle.
         QPushButton *back = this->*l.Back.Member =
@@ -338,7 +338,7 @@ void TVt_Ring_f::Build_Schemes()
         back->setIcon(QIcon(QPixmap::fromImage(spin_back)));
         back->setIconSize(spin_back.size());
         back->setToolTip(QStringLiteral("Повернуть коленчатый вал на шаг назад"));
-        connect(back, &QPushButton::clicked, this, [this, s] { zp::guarded(this, [&] { Run_.Spin_Back(s); }); });
+        connect(back, &QPushButton::clicked, this, [this, s] { zp::Guarded(this, [&] { Run_.Spin_Back(s); }); });
 
         parts.Angle = this->*l.Angle.Member =
             Make_Label(parts.Panel, l.Angle.Name, {forward->x() - 20, forward->y() - 37, 53, 15}, QString(), Blue, 12);
@@ -489,12 +489,12 @@ void TVt_Ring_f::Close_Window()
 
 void TVt_Ring_f::Tell(const QString &text)
 {
-    zp::messageBox(this, text, Caption_Text);
+    zp::Message_Box(this, text, Caption_Text);
 }
 
 bool TVt_Ring_f::Ask(const QString &text)
 {
-    return zp::confirmWarning(this, text);
+    return zp::Confirm_Warning(this, text);
 }
 
 void TVt_Ring_f::FormClose()
