@@ -60,7 +60,7 @@ public:
             QFile file(Dir.filePath(name + QStringLiteral(".pkd")));
             if (!file.open(QIODevice::WriteOnly)
                 || file.write(reinterpret_cast<const char *>(recs.data()), qint64(recs.size() * sizeof(vt::Prot_Rec)))
-                       != qint64(recs.size() * sizeof(vt::Prot_Rec)))
+                    != qint64(recs.size() * sizeof(vt::Prot_Rec)))
                 throw std::runtime_error("cannot write the benchmark folder");
         }
     }

@@ -18,11 +18,7 @@
 
 class First_Show_Reporter : public QObject {
 public:
-    explicit First_Show_Reporter(QWidget *window)
-        : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
+    explicit First_Show_Reporter(QWidget *window) : QObject(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

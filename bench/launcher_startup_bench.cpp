@@ -81,8 +81,8 @@ int main(int argc, char *argv[])
     out << "QT_QPA_PLATFORM=" << qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(unset)")) << ", " << Runs
         << " starts each, medians\n";
     out << "                       start to shown   peak memory\n";
-    out << "launcher window        " << launcher_ms << " ms" << QString(11 - QString::number(launcher_ms, 'f', 1).size(), u' ')
-        << launcher_mib << " MiB\n";
+    out << "launcher window        " << launcher_ms << " ms"
+        << QString(11 - QString::number(launcher_ms, 'f', 1).size(), u' ') << launcher_mib << " MiB\n";
     out << "bare Qt window         " << bare_ms << " ms" << QString(11 - QString::number(bare_ms, 'f', 1).size(), u' ')
         << bare_mib << " MiB\n";
     out.setRealNumberPrecision(2);

@@ -2,8 +2,7 @@
 
 #include <QMouseEvent>
 
-TChoice_List::TChoice_List(QWidget *parent)
-    : QListWidget(parent)
+TChoice_List::TChoice_List(QWidget *parent) : QListWidget(parent)
 {
     connect(this, &QListWidget::itemSelectionChanged, this, &TChoice_List::Selection_Changed);
 }

@@ -90,6 +90,6 @@ QString Unstorable_Name_Problem(const QString &name)
         text += QStringLiteral("в нём есть нулевой символ");
     if (!lacking.isEmpty())
         text += (nul ? QStringLiteral(" и знаки") : QStringLiteral("в нём есть знаки"))
-              + QStringLiteral(", которых нет в кодировке Windows-1251: ") + lacking;
+            + QStringLiteral(", которых нет в кодировке Windows-1251: ") + lacking;
     return text + QStringLiteral(". Исправьте список группы.");
 }

@@ -2,16 +2,12 @@
 
 #include <QMouseEvent>
 
-TSection_Label::TSection_Label(const QString &caption, QWidget *parent)
-    : QLabel(caption, parent)
+TSection_Label::TSection_Label(const QString &caption, QWidget *parent) : QLabel(caption, parent)
 {
     setMouseTracking(true);
 }
 
-QColor TSection_Label::Font_Color() const
-{
-    return palette().color(QPalette::WindowText);
-}
+QColor TSection_Label::Font_Color() const { return palette().color(QPalette::WindowText); }
 
 void TSection_Label::Set_Font_Color(const QColor &color)
 {
@@ -26,10 +22,7 @@ void TSection_Label::mouseMoveEvent(QMouseEvent *event)
     emit Mouse_Moved();
 }
 
-void TSection_Label::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
+void TSection_Label::mousePressEvent(QMouseEvent *event) { event->accept(); }
 
 // A click is a left press and release on the label, as with a button.
 void TSection_Label::mouseReleaseEvent(QMouseEvent *event)

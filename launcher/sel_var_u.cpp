@@ -61,8 +61,8 @@ protected:
     }
 };
 
-QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const QString &caption,
-                    const QFont &font, const QColor &color)
+QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const QString &caption, const QFont &font,
+                    const QColor &color)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -76,8 +76,7 @@ QLabel *Title_Label(QWidget *parent, const char *name, const QRect &place, const
 
 } // namespace
 
-TSel_Var::TSel_Var(QWidget *parent)
-    : QWidget(parent)
+TSel_Var::TSel_Var(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Sel_Var"));
     setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251));
@@ -93,14 +92,16 @@ TSel_Var::TSel_Var(QWidget *parent)
 
     Label1 = Title_Label(this, "Label1", {72, 16, 221, 33}, QStringLiteral("ЗАРЕНТ"),
                          zp::Font_Px("Courier New", 29, Bold_Italic), Blue);
-    Label4 = Title_Label(this, "Label4", {56, 136, 588, 27},
-                         QStringLiteral("Система контроля знаний по разделам курса:"),
-                         zp::Font_Px("Courier New", 24, Bold), Maroon);
+    Label4 =
+        Title_Label(this, "Label4", {56, 136, 588, 27}, QStringLiteral("Система контроля знаний по разделам курса:"),
+                    zp::Font_Px("Courier New", 24, Bold), Maroon);
 
-    L_Vt_Ring = Section_Label("L_Vt_Ring", 176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
-                              &TSel_Var::L_Vt_RingClick);
-    L_Ind_Diag = Section_Label("L_Ind_Diag", 208, 676, QStringLiteral("2. Индикаторные диаграммы рабочих процессов дизелей."),
-                               &TSel_Var::L_Ind_DiagClick);
+    L_Vt_Ring =
+        Section_Label("L_Vt_Ring", 176, 676, QStringLiteral("1. Круговые диаграммы фаз газораспределения дизелей."),
+                      &TSel_Var::L_Vt_RingClick);
+    L_Ind_Diag =
+        Section_Label("L_Ind_Diag", 208, 676, QStringLiteral("2. Индикаторные диаграммы рабочих процессов дизелей."),
+                      &TSel_Var::L_Ind_DiagClick);
     L_TA = Section_Label("L_TA", 240, 403, QStringLiteral("3. Топливо и продукты сгорания."), &TSel_Var::L_TAClick);
     L_Tb = Section_Label("L_Tb", 272, 650, QStringLiteral("4. Тепловой баланс двигателя внутреннего сгорания."),
                          &TSel_Var::L_TbClick);
@@ -143,14 +144,15 @@ TSection_Label *TSel_Var::Section_Label(const char *name, int top, int width, co
     label->Set_Font_Color(Black);
     connect(label, &TSection_Label::Mouse_Moved, this,
             [this, label] { zp::Guarded(this, [this, label] { L_Vt_RingMouseMove(label); }); });
-    connect(label, &TSection_Label::Clicked, this, [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
+    connect(label, &TSection_Label::Clicked, this,
+            [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
     return label;
 }
 
 QLabel *TSel_Var::List_Label(const char *name, int left, int width, const QString &caption)
 {
-    QLabel *label = Title_Label(this, name, {left, 400, width, 16}, caption,
-                                zp::Font_Px("MS Sans Serif", 13, Plain), Red);
+    QLabel *label =
+        Title_Label(this, name, {left, 400, width, 16}, caption, zp::Font_Px("MS Sans Serif", 13, Plain), Red);
     label->hide();
     return label;
 }
@@ -167,14 +169,12 @@ QListWidget *TSel_Var::Choice_List(const char *name, int left, int width, int he
     list->setTextElideMode(Qt::ElideNone);
     list->setAttribute(Qt::WA_NoMousePropagation);
     list->hide();
-    connect(list, &TChoice_List::Clicked, this, [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
+    connect(list, &TChoice_List::Clicked, this,
+            [this, click] { zp::Guarded(this, [this, click] { (this->*click)(); }); });
     return list;
 }
 
-void TSel_Var::L_Vt_RingMouseMove(TSection_Label *Sender)
-{
-    Sender->Set_Font_Color(Red);
-}
+void TSel_Var::L_Vt_RingMouseMove(TSection_Label *Sender) { Sender->Set_Font_Color(Red); }
 
 void TSel_Var::FormMouseMove()
 {
@@ -201,25 +201,13 @@ void TSel_Var::Select_Section(TSection_Label *Sender)
         later->hide();
 }
 
-void TSel_Var::L_Vt_RingClick()
-{
-    Select_Section(L_Vt_Ring);
-}
+void TSel_Var::L_Vt_RingClick() { Select_Section(L_Vt_Ring); }
 
-void TSel_Var::L_Ind_DiagClick()
-{
-    Select_Section(L_Ind_Diag);
-}
+void TSel_Var::L_Ind_DiagClick() { Select_Section(L_Ind_Diag); }
 
-void TSel_Var::L_TAClick()
-{
-    Select_Section(L_TA);
-}
+void TSel_Var::L_TAClick() { Select_Section(L_TA); }
 
-void TSel_Var::L_TbClick()
-{
-    Select_Section(L_Tb);
-}
+void TSel_Var::L_TbClick() { Select_Section(L_Tb); }
 
 void TSel_Var::GroupListClick()
 {
@@ -233,11 +221,11 @@ void TSel_Var::GroupListClick()
         if (!list.Names) {
             // Names the protocol the module really writes for "NoName", with this system's separator.
             const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
-                                   + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
+                + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
             zp::Message_Box(this,
-                           list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
-                                                  : list.Problem + u'\n' + fallback,
-                           App_Caption);
+                            list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
+                                                   : list.Problem + u'\n' + fallback,
+                            App_Caption);
             L_ModeList->show();
             ModeList->show();
             Vars::Set_Name(QStringLiteral("NoName"));
@@ -306,14 +294,15 @@ void TSel_Var::But_FIO_OkClick()
     Vars::Lib_Handle = nullptr;
 
     static const std::array<const char *, 4> Modules = {ZARENT_MODULE_1, ZARENT_MODULE_2, ZARENT_MODULE_3,
-                                                         ZARENT_MODULE_4};
+                                                        ZARENT_MODULE_4};
     const std::array<TSection_Label *, 4> labels = {L_Vt_Ring, L_Ind_Diag, L_TA, L_Tb};
     QByteArray module;
     QString refusal;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i]->Tag == 1) {
             module = Modules[i];
-            Vars::Lib_Handle = zp::Load_Section_Library(zp::Section_Library_File_Name(QString::fromLatin1(module)), &refusal);
+            Vars::Lib_Handle =
+                zp::Load_Section_Library(zp::Section_Library_File_Name(QString::fromLatin1(module)), &refusal);
             break;
         }
     }
@@ -321,10 +310,10 @@ void TSel_Var::But_FIO_OkClick()
     if (Vars::Lib_Handle == nullptr) {
         Restore_Window();
         zp::Message_Box(this,
-                       refusal.isEmpty()
-                           ? QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна.")
-                           : refusal,
-                       App_Caption);
+                        refusal.isEmpty() ? QStringLiteral(
+                            "Не найден один из служебных файлов. Работа с выбранным разделом невозможна.")
+                                          : refusal,
+                        App_Caption);
         return;
     }
 

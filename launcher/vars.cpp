@@ -21,19 +21,10 @@ void Store(QByteArray &storage, const char *&field, const QString &text)
 TPup_Data Pup_Data = {"", "", "", ZARENT_REGIM_TESTING};
 void *Lib_Handle = nullptr;
 
-void Set_Name(const QString &text)
-{
-    Store(Name_Text, Pup_Data.Name, text);
-}
+void Set_Name(const QString &text) { Store(Name_Text, Pup_Data.Name, text); }
 
-void Set_Group(const QString &text)
-{
-    Store(Group_Text, Pup_Data.Group, text);
-}
+void Set_Group(const QString &text) { Store(Group_Text, Pup_Data.Group, text); }
 
-void Set_Date(const QString &text)
-{
-    Store(Date_Text, Pup_Data.Date, text);
-}
+void Set_Date(const QString &text) { Store(Date_Text, Pup_Data.Date, text); }
 
 } // namespace Vars

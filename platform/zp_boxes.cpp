@@ -110,10 +110,7 @@ bool Confirm_Warning(QWidget *owner, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
-int Open_Boxes()
-{
-    return Open_Box_Count;
-}
+int Open_Boxes() { return Open_Box_Count; }
 
 void Report_Error(QWidget *owner, const std::exception &error)
 {
@@ -135,10 +132,7 @@ void Report_Unknown_Error(QWidget *owner)
 
 namespace seam {
 
-void Enable()
-{
-    Seam_State().Enabled = true;
-}
+void Enable() { Seam_State().Enabled = true; }
 
 void Disable()
 {
@@ -149,20 +143,11 @@ void Disable()
     seam.Recorded.clear();
 }
 
-void Queue_Confirm_Answer(bool yes)
-{
-    Seam_State().Answers.push_back(yes);
-}
+void Queue_Confirm_Answer(bool yes) { Seam_State().Answers.push_back(yes); }
 
-void Set_While_Open(std::function<void(const Recorded_Box &)> hook)
-{
-    Seam_State().While_Open = std::move(hook);
-}
+void Set_While_Open(std::function<void(const Recorded_Box &)> hook) { Seam_State().While_Open = std::move(hook); }
 
-QList<Recorded_Box> Take_Recorded()
-{
-    return std::exchange(Seam_State().Recorded, {});
-}
+QList<Recorded_Box> Take_Recorded() { return std::exchange(Seam_State().Recorded, {}); }
 
 } // namespace seam
 

@@ -2,13 +2,13 @@
 #define ZP_EXPORT_H
 
 #if defined(_WIN32)
-#  ifdef ZP_BUILDING
-#    define ZP_API __declspec(dllexport)
-#  else
-#    define ZP_API __declspec(dllimport)
-#  endif
+#ifdef ZP_BUILDING
+#define ZP_API __declspec(dllexport)
 #else
-#  define ZP_API __attribute__((visibility("default")))
+#define ZP_API __declspec(dllimport)
+#endif
+#else
+#define ZP_API __attribute__((visibility("default")))
 #endif
 
 #endif

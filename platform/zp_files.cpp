@@ -43,9 +43,9 @@ QString System_Error_Text(System_Error err)
     }
     for (const DWORD language : {DWORD(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)), DWORD(0)}) {
         wchar_t *text = nullptr;
-        const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                           | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                       nullptr, err, language, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+        const DWORD n =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, err, language, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
         const QString reason = n ? QString::fromWCharArray(text, int(n)).trimmed() : QString();
         LocalFree(text);
         if (!reason.isEmpty())
@@ -63,10 +63,7 @@ QString Not_Regular_File_Text(unsigned mode)
     return QStringLiteral("Это устройство, а не обычный файл");
 }
 
-void Binary_Standard_Output()
-{
-    _setmode(_fileno(stdout), _O_BINARY);
-}
+void Binary_Standard_Output() { _setmode(_fileno(stdout), _O_BINARY); }
 
 #else
 

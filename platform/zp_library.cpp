@@ -51,8 +51,9 @@ QString Load_Refusal(const QString &path)
         found = Open_To_Others(QFileInfo(path).absolutePath(), QStringLiteral("Папка программы"));
     if (found.isEmpty())
         return {};
-    return found + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
-                                  "Сообщите администратору.");
+    return found
+        + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
+                         "Сообщите администратору.");
 #endif
 }
 
@@ -64,8 +65,8 @@ QString Section_Library_File_Name(const QString &module_name)
 void *Load_Section_Library(const QString &file_name, QString *refusal)
 {
     // A bare file name only: anything that names a folder could lead out of ours.
-    if (file_name.isEmpty() || file_name.contains(u'/') || file_name.contains(u'\\')
-        || file_name == QStringLiteral(".") || file_name == QStringLiteral("..")) {
+    if (file_name.isEmpty() || file_name.contains(u'/') || file_name.contains(u'\\') || file_name == QStringLiteral(".")
+        || file_name == QStringLiteral("..")) {
         return nullptr;
     }
     // The absolute path keeps the loader from searching: neither the current folder
@@ -125,9 +126,6 @@ void Unload_Library(void *library)
     Unloading = false;
 }
 
-bool Unloading_Library()
-{
-    return Unloading;
-}
+bool Unloading_Library() { return Unloading; }
 
 } // namespace zp

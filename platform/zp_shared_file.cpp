@@ -42,18 +42,13 @@ bool Shared_File::Take_Lock(Lock lock, std::chrono::milliseconds wait)
     std::chrono::milliseconds pause{1};
     for (;;) {
         switch (Try_Lock(lock)) {
-        case Lock_Try::Taken:
-            Locked_ = lock;
-            return true;
-        case Lock_Try::Failed:
-            return Fail_Closing(Error_);
-        case Lock_Try::Busy:
-            break;
+        case Lock_Try::Taken: Locked_ = lock; return true;
+        case Lock_Try::Failed: return Fail_Closing(Error_);
+        case Lock_Try::Busy: break;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            return Fail_Closing(
-                QStringLiteral("файл занят: другой компьютер записывает или читает его дольше %1 с")
-                    .arg(QLocale(QLocale::Russian).toString(double(wait.count()) / 1000)));
+            return Fail_Closing(QStringLiteral("файл занят: другой компьютер записывает или читает его дольше %1 с")
+                                    .arg(QLocale(QLocale::Russian).toString(double(wait.count()) / 1000)));
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds{10});
     }

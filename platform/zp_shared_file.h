@@ -42,8 +42,7 @@ public:
     // go), then checks that the opened file is a regular one and notes its size. False when
     // a step fails: Error() says why, Missing() whether nothing stood at the path. A file
     // opened before is closed first.
-    bool Open(const QString &path, Access access, Lock lock,
-              std::chrono::milliseconds lock_wait = Lock_Wait);
+    bool Open(const QString &path, Access access, Lock lock, std::chrono::milliseconds lock_wait = Lock_Wait);
 
     // The size when the file was opened: under the exclusive lock what a writer appends to,
     // as no other writer changes it while the lock is held.

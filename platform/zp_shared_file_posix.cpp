@@ -18,18 +18,15 @@ namespace {
 // system and network share takes.
 constexpr off_t Lock_Byte = off_t(1) << 62;
 
-int Fd(intptr_t handle)
-{
-    return int(handle);
-}
+int Fd(intptr_t handle) { return int(handle); }
 
 } // namespace
 
 bool Shared_File::Open_Handle(const QString &path, Access access)
 {
     int folder_error = 0;
-    if (access == Access::Create
-        && ::mkdir(QFile::encodeName(QFileInfo(path).path()).constData(), 0777) < 0 && errno != EEXIST)
+    if (access == Access::Create && ::mkdir(QFile::encodeName(QFileInfo(path).path()).constData(), 0777) < 0
+        && errno != EEXIST)
         folder_error = errno;
     int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (access == Access::Read ? O_RDONLY : O_RDWR);
     if (access == Access::Create)
@@ -121,10 +118,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
     return true;
 }
 
-bool Shared_File::Flush()
-{
-    return ::fsync(Fd(Handle_)) == 0 || Fail(System_Error_Text(errno));
-}
+bool Shared_File::Flush() { return ::fsync(Fd(Handle_)) == 0 || Fail(System_Error_Text(errno)); }
 
 // As far as the system lets it: the caller is already failing with the cause that matters.
 void Shared_File::Cut_To(uint64_t size) noexcept

@@ -17,15 +17,9 @@ namespace {
 // system and network share takes.
 constexpr uint64_t Lock_Byte = uint64_t(1) << 62;
 
-HANDLE Handle_Of(intptr_t handle)
-{
-    return reinterpret_cast<HANDLE>(handle);
-}
+HANDLE Handle_Of(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-const wchar_t *Wide(const QString &text)
-{
-    return reinterpret_cast<const wchar_t *>(text.utf16());
-}
+const wchar_t *Wide(const QString &text) { return reinterpret_cast<const wchar_t *>(text.utf16()); }
 
 OVERLAPPED At(uint64_t offset)
 {
@@ -35,10 +29,7 @@ OVERLAPPED At(uint64_t offset)
     return ov;
 }
 
-bool Is_Missing(DWORD err)
-{
-    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
-}
+bool Is_Missing(DWORD err) { return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND; }
 
 // 0 when the folder was made or is there already.
 DWORD Make_Folder(const QString &folder)
@@ -150,10 +141,7 @@ bool Shared_File::Write_At(const void *data, size_t n, uint64_t offset)
     return true;
 }
 
-bool Shared_File::Flush()
-{
-    return FlushFileBuffers(Handle_Of(Handle_)) || Fail(System_Error_Text(GetLastError()));
-}
+bool Shared_File::Flush() { return FlushFileBuffers(Handle_Of(Handle_)) || Fail(System_Error_Text(GetLastError())); }
 
 // As far as the system lets it: the caller is already failing with the cause that matters.
 void Shared_File::Cut_To(uint64_t size) noexcept
@@ -177,9 +165,6 @@ void Shared_File::Close() noexcept
     Locked_ = Lock::None;
 }
 
-bool Shared_File::Exists(const QString &path)
-{
-    return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES;
-}
+bool Shared_File::Exists(const QString &path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; }
 
 } // namespace zp

@@ -6,6 +6,8 @@ namespace {
 
 // Code page 1251, bytes 0x80..0xFF; the bytes below are ASCII. 0x98 is not assigned.
 constexpr char16_t Undefined = 0xFFFD;
+// Laid out by hand: sixteen code points a row, as the code page is laid out.
+// clang-format off
 constexpr std::array<char16_t, 128> Cp1251High = {
     // 0x80
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -29,6 +31,7 @@ constexpr std::array<char16_t, 128> Cp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 char cp1251ByteOf(char16_t unit)
 {
@@ -86,15 +89,9 @@ QString Short_Date_Text(const QDate &date)
     return date.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QDate Today()
-{
-    return Today_Override().value_or(QDate::currentDate());
-}
+QDate Today() { return Today_Override().value_or(QDate::currentDate()); }
 
-QString Today_Short_Date()
-{
-    return Short_Date_Text(Today());
-}
+QString Today_Short_Date() { return Short_Date_Text(Today()); }
 
 QString Elide_Middle(const QString &text, qsizetype max)
 {
@@ -112,9 +109,6 @@ QString Elide_Middle(const QString &text, qsizetype max)
     return text.left(head_end) + QChar(0x2026) + text.mid(tail_start);
 }
 
-void Set_Today_Override(std::optional<QDate> date)
-{
-    Today_Override() = date;
-}
+void Set_Today_Override(std::optional<QDate> date) { Today_Override() = date; }
 
 } // namespace zp

@@ -23,10 +23,7 @@ std::vector<Held_Message> &Held_Messages()
     return held;
 }
 
-QEvent::Type Event_Type_Of(unsigned int message)
-{
-    return static_cast<QEvent::Type>(1000 + message);
-}
+QEvent::Type Event_Type_Of(unsigned int message) { return static_cast<QEvent::Type>(1000 + message); }
 
 } // namespace
 
@@ -39,8 +36,7 @@ QWidget *Find_Top_Level_Window(const char *class_name, const QString &title)
     const QByteArrayView wanted(class_name);
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (QByteArrayView(window->metaObject()->className()) == wanted
-            && window->windowTitle() == title) {
+        if (QByteArrayView(window->metaObject()->className()) == wanted && window->windowTitle() == title) {
             return window;
         }
     }

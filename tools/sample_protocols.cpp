@@ -118,8 +118,8 @@ enum class Kind { Training, Test };
 
 // One start of the module: `answers` answers recorded one after the other, the file
 // created with the first of them as the module does.
-void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned answers,
-               double skill, std::mt19937 &rng)
+void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned answers, double skill,
+               std::mt19937 &rng)
 {
     std::array<uint8_t, 100> used{};
     unsigned que = 0, seconds = 0, good = 0;
@@ -190,8 +190,7 @@ int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDat
     QDir().mkpath(report_dir);
     // Test days of the groups in turn: two groups are tested today.
     const int test_offsets[] = {0, 1, 0, 2, 7};
-    const QFileInfoList lists =
-        QDir(lists_dir).entryInfoList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name);
+    const QFileInfoList lists = QDir(lists_dir).entryInfoList({QStringLiteral("*.doc")}, QDir::Files, QDir::Name);
     // Every recorded answer is flushed to the disk, as the module does; the groups are
     // written side by side so that those waits overlap. Each group has its own random
     // sequence, so the files do not depend on the order the threads run in.

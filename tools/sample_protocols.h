@@ -13,7 +13,6 @@ namespace sample {
 // day per group (today for some groups), one test left incomplete. The same seed and
 // today give the same files. Answers the number of files written; throws
 // vt::Protocol_Error when a file cannot be written.
-int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDate &today,
-                 unsigned seed = 1);
+int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDate &today, unsigned seed = 1);
 
 } // namespace sample

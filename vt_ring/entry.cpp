@@ -7,7 +7,4 @@ extern "C" ZARENT_EXPORT unsigned char Create_Vt_Ring(void *window)
     return vt::Create_Module(static_cast<QWidget *>(window));
 }
 
-extern "C" ZARENT_EXPORT unsigned char Show_Vt_Ring(void *, TPup_Data *record)
-{
-    return vt::Show_Module(record);
-}
+extern "C" ZARENT_EXPORT unsigned char Show_Vt_Ring(void *, TPup_Data *record) { return vt::Show_Module(record); }

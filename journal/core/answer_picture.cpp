@@ -32,8 +32,7 @@ void Draw_Points(QPainter &p, int diag, const std::array<uint8_t, 66> &flags, La
 void Draw_Panel(QPainter &p, int x, int diag, const QString &caption)
 {
     p.setPen(Qt::black);
-    p.drawText(QRect(x, 0, vt::Diagram_Picture_Size.width(), Caption_Height),
-               Qt::AlignCenter, caption);
+    p.drawText(QRect(x, 0, vt::Diagram_Picture_Size.width(), Caption_Height), Qt::AlignCenter, caption);
     p.drawImage(QPoint(x, Caption_Height), vt::Draw_Diagram(diag));
 }
 
@@ -44,8 +43,7 @@ QImage Answer_Picture(const Answer &a)
     const int expected_diag = Expected_Diagram(a);
     const bool two = expected_diag != 0 && expected_diag != a.Diag;
     const QSize one = vt::Diagram_Picture_Size;
-    QImage image(QSize(one.width() * (two ? 2 : 1), one.height() + Caption_Height),
-                 QImage::Format_RGB32);
+    QImage image(QSize(one.width() * (two ? 2 : 1), one.height() + Caption_Height), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -55,8 +53,7 @@ QImage Answer_Picture(const Answer &a)
                choice ? QStringLiteral("Диаграмма %1 с точкой вопроса").arg(a.Diag)
                       : QStringLiteral("Показана студентом: диаграмма %1").arg(a.Diag));
     if (two)
-        Draw_Panel(p, one.width(), expected_diag,
-                   QStringLiteral("Ожидалась: диаграмма %1").arg(expected_diag));
+        Draw_Panel(p, one.width(), expected_diag, QStringLiteral("Ожидалась: диаграмма %1").arg(expected_diag));
 
     p.translate(0, Caption_Height);
     if (expected_diag != 0) {

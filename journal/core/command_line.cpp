@@ -20,10 +20,7 @@ const char *const Usage =
     "Даты: ДД.ММ.ГГ, ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.\n"
     "Без --csv программа открывает окно журнала; ПАПКА тогда необязательна.\n";
 
-void Say(QIODevice &device, const QString &text)
-{
-    device.write(text.toUtf8());
-}
+void Say(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
 // Qt's own parser texts are English; the user gets a Russian one.
 QString Parse_Error(const QCommandLineParser &parser)
@@ -41,10 +38,7 @@ int Bad(QIODevice &err, const QString &what)
 
 } // namespace
 
-bool Wants_Csv(const QStringList &arguments)
-{
-    return arguments.mid(1).contains(QStringLiteral("--csv"));
-}
+bool Wants_Csv(const QStringList &arguments) { return arguments.mid(1).contains(QStringLiteral("--csv")); }
 
 int Csv_Command(const QStringList &arguments, QIODevice &out, QIODevice &err)
 {

@@ -9,8 +9,7 @@ namespace {
 
 QString Quoted(const QString &field)
 {
-    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n')
-        && !field.contains(u'\r'))
+    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
         return field;
     QString q = field;
     q.replace(u'"', QStringLiteral("\"\""));

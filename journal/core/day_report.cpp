@@ -24,18 +24,16 @@ std::vector<uint32_t> Day_Runs(const Journal &journal, const QString &group, con
 QString Day_Report_Html(const Journal &journal, const QString &group, const QString &date_text)
 {
     const std::vector<uint32_t> runs = Day_Runs(journal, group, date_text);
-    QString html = QStringLiteral(
-        "<html><head><meta charset=\"utf-8\"><style>"
-        "body{font-family:sans-serif;font-size:10pt} h1{font-size:15pt} h2{font-size:12pt}"
-        "table{border-collapse:collapse} th,td{border:1px solid #888;padding:3px 6px}"
-        "th{background:#e8e8e8}</style></head><body>");
-    html += QStringLiteral("<h1>Журнал результатов: %1, %2</h1>")
-                .arg(group.toHtmlEscaped(), date_text.toHtmlEscaped());
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><style>"
+                                  "body{font-family:sans-serif;font-size:10pt} h1{font-size:15pt} h2{font-size:12pt}"
+                                  "table{border-collapse:collapse} th,td{border:1px solid #888;padding:3px 6px}"
+                                  "th{background:#e8e8e8}</style></head><body>");
+    html += QStringLiteral("<h1>Журнал результатов: %1, %2</h1>").arg(group.toHtmlEscaped(), date_text.toHtmlEscaped());
     html += QStringLiteral("<p>Круговые диаграммы фаз газораспределения дизелей — тестирование.</p>");
 
     html += QStringLiteral("<table width=\"100%\"><tr><th>№</th>");
-    const Column columns[] = {Column::Student, Column::Answers, Column::Right, Column::Mark,
-                              Column::Time, Column::Status};
+    const Column columns[] = {Column::Student, Column::Answers, Column::Right,
+                              Column::Mark,    Column::Time,    Column::Status};
     for (Column c : columns)
         html += QStringLiteral("<th%1>%2</th>")
                     .arg(c == Column::Student ? QStringLiteral(" width=\"34%\"") : QString(), Column_Title(c));
@@ -44,18 +42,15 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
     for (uint32_t i : runs) {
         html += QStringLiteral("<tr><td>%1</td>").arg(++n);
         for (Column c : columns)
-            html += QStringLiteral("<td>%1</td>")
-                        .arg(Cell_Text(journal, journal.Runs[i], c).toHtmlEscaped());
+            html += QStringLiteral("<td>%1</td>").arg(Cell_Text(journal, journal.Runs[i], c).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
 
-    html += QStringLiteral("<h2>Оценки</h2><p>%1</p>")
-                .arg(Summary_Text(Summarize(journal, runs)).toHtmlEscaped());
+    html += QStringLiteral("<h2>Оценки</h2><p>%1</p>").arg(Summary_Text(Summarize(journal, runs)).toHtmlEscaped());
 
     html += QStringLiteral("<h2>Самые трудные вопросы</h2><table width=\"100%\"><tr>");
-    const Item_Column item_columns[] = {Item_Column::Que, Item_Column::Asked, Item_Column::Facility,
-                                        Item_Column::Text};
+    const Item_Column item_columns[] = {Item_Column::Que, Item_Column::Asked, Item_Column::Facility, Item_Column::Text};
     for (Item_Column c : item_columns)
         html += QStringLiteral("<th%1>%2</th>")
                     .arg(c == Item_Column::Text ? QStringLiteral(" width=\"65%\"") : QString(), Item_Column_Title(c));
@@ -71,8 +66,8 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
     return html;
 }
 
-bool Write_Day_Report(const Journal &journal, const QString &group, const QString &date_text,
-                      const QString &pdf_path, QString *error)
+bool Write_Day_Report(const Journal &journal, const QString &group, const QString &date_text, const QString &pdf_path,
+                      QString *error)
 {
     // Written whole or not at all: an earlier report of the name is never left half replaced.
     QSaveFile file(pdf_path);

@@ -14,7 +14,7 @@ std::vector<uint32_t> Day_Runs(const Journal &journal, const QString &group, con
 QString Day_Report_Html(const Journal &journal, const QString &group, const QString &date_text);
 
 // Writes the report as an A4 PDF; false with a reason in *error when the file cannot be written.
-bool Write_Day_Report(const Journal &journal, const QString &group, const QString &date_text,
-                      const QString &pdf_path, QString *error);
+bool Write_Day_Report(const Journal &journal, const QString &group, const QString &date_text, const QString &pdf_path,
+                      QString *error);
 
 } // namespace jr

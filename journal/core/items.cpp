@@ -28,9 +28,8 @@ std::vector<Item_Stat> Item_Analysis(const Journal &journal, const std::vector<u
     }
 
     // Thirds of the runs by right answers; the order inside equal counts is the journal's.
-    std::stable_sort(tests.begin(), tests.end(), [&](uint32_t a, uint32_t b) {
-        return journal.Runs[a].Rejudged > journal.Runs[b].Rejudged;
-    });
+    std::stable_sort(tests.begin(), tests.end(),
+                     [&](uint32_t a, uint32_t b) { return journal.Runs[a].Rejudged > journal.Runs[b].Rejudged; });
     const size_t third = tests.size() / 3;
     // Per question: sum of per-run scores and runs asked, in the top and bottom thirds.
     struct Group_Sum {
@@ -87,8 +86,7 @@ QString Question_Text(unsigned que)
 
 QString Index_Text(std::optional<double> value)
 {
-    return value ? QLocale(QLocale::Russian, QLocale::Russia).toString(*value, 'f', 2)
-                 : QStringLiteral("—");
+    return value ? QLocale(QLocale::Russian, QLocale::Russia).toString(*value, 'f', 2) : QStringLiteral("—");
 }
 
 QString Item_Column_Title(Item_Column column)

@@ -9,15 +9,9 @@ void Items_Model::Set_Items(std::vector<Item_Stat> items)
     endResetModel();
 }
 
-int Items_Model::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(Items.size());
-}
+int Items_Model::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Items.size()); }
 
-int Items_Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(Item_Column::Count);
-}
+int Items_Model::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Item_Column::Count); }
 
 QVariant Items_Model::data(const QModelIndex &index, int role) const
 {
@@ -25,8 +19,7 @@ QVariant Items_Model::data(const QModelIndex &index, int role) const
         return {};
     const auto column = Item_Column(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return Item_Cell_Text(Items[size_t(index.row())], column);
+    case Qt::DisplayRole: return Item_Cell_Text(Items[size_t(index.row())], column);
     case Qt::TextAlignmentRole:
         if (column != Item_Column::Text)
             return int(Qt::AlignCenter);
@@ -36,8 +29,7 @@ QVariant Items_Model::data(const QModelIndex &index, int role) const
         if (column == Item_Column::Text)
             return Item_Cell_Text(Items[size_t(index.row())], column);
         break;
-    default:
-        break;
+    default: break;
     }
     return {};
 }
@@ -47,7 +39,8 @@ QVariant Items_Model::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return Item_Column_Title(Item_Column(section));
     if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && Item_Column(section) == Item_Column::Discrimination)
-        return QStringLiteral("Доля верных в верхней трети прогонов (по числу верных ответов) минус доля в нижней трети");
+        return QStringLiteral(
+            "Доля верных в верхней трети прогонов (по числу верных ответов) минус доля в нижней трети");
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

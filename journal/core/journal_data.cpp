@@ -47,14 +47,13 @@ bool Same_Registration(const vt::Prot_Rec &a, const vt::Prot_Rec &b)
     const auto *pa = reinterpret_cast<const char *>(&a), *pb = reinterpret_cast<const char *>(&b);
     if (std::memcmp(pa + from, pb + from, to - from) == 0)
         return true;
-    return Field(a.Date) == Field(b.Date) && Field(a.Regim) == Field(b.Regim)
-        && Field(a.Group) == Field(b.Group) && Field(a.Name) == Field(b.Name);
+    return Field(a.Date) == Field(b.Date) && Field(a.Regim) == Field(b.Regim) && Field(a.Group) == Field(b.Group)
+        && Field(a.Name) == Field(b.Name);
 }
 
 bool Is_First_Record(const vt::Prot_Rec &r)
 {
-    return r.No == 0 && r.Diag == 0 && r.Sch == 0 && r.Que == 0 && r.Mark == 0 && r.Good == 0
-        && r.Crank == 0;
+    return r.No == 0 && r.Diag == 0 && r.Sch == 0 && r.Que == 0 && r.Mark == 0 && r.Good == 0 && r.Crank == 0;
 }
 
 bool Is_Answer_Record(const vt::Prot_Rec &r)
@@ -132,8 +131,7 @@ bool Starts_Run(const vt::Prot_Rec &r, const vt::Prot_Rec *before)
     return !before || r.No == 1 || r.No < before->No || !Same_Registration(r, *before);
 }
 
-void Close_Run(Run &run, const Student_File &file, Texts &texts, const vt::Prot_Rec &first,
-               const vt::Prot_Rec &last)
+void Close_Run(Run &run, const Student_File &file, Texts &texts, const vt::Prot_Rec &first, const vt::Prot_Rec &last)
 {
     run.Kind = Mode_Of(first);
     run.Regim = texts.Of(first.Regim);
@@ -148,15 +146,15 @@ void Close_Run(Run &run, const Student_File &file, Texts &texts, const vt::Prot_
     for (uint32_t i = run.Begin; i < run.End; ++i) {
         const Answer &a = file.Answers[i];
         run.Rejudged += a.Right;
-        run.Disagrees |= a.Counter == Stored::Odd
-            || (a.Counter == Stored::Right && !a.Right) || (a.Counter == Stored::Wrong && a.Right);
+        run.Disagrees |= a.Counter == Stored::Odd || (a.Counter == Stored::Right && !a.Right)
+            || (a.Counter == Stored::Wrong && a.Right);
     }
 }
 
 // The answers and runs of one file's records; the reason the file cannot be used, or an
 // empty text (a note on records left out comes back in `note`).
-QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Prot_Rec> &recs,
-                 Texts &texts, QString &note)
+QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Prot_Rec> &recs, Texts &texts,
+                 QString &note)
 {
     if (recs.empty())
         return {};
@@ -217,7 +215,8 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
     }
     close();
     if (skipped)
-        note = QStringLiteral("пропущено записей с недопустимыми номерами вопроса, диаграммы или схемы: %1 (первая — запись %2)")
+        note = QStringLiteral(
+                   "пропущено записей с недопустимыми номерами вопроса, диаграммы или схемы: %1 (первая — запись %2)")
                    .arg(skipped)
                    .arg(first_skipped);
     return {};
@@ -238,7 +237,8 @@ void Rank(Journal &journal)
         std::vector<uint32_t> order(texts.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
         return order;
     };
 

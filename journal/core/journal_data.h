@@ -39,24 +39,24 @@ struct Answer {
 };
 
 struct Run {
-    uint32_t File = 0;          // index into Journal::Files
+    uint32_t File = 0; // index into Journal::Files
     uint32_t Begin = 0, End = 0; // its answers: [Begin, End) of the file's Answers
     Mode Kind = Mode::Other;
     QString Regim, Date_Text, Group, Name, Time; // as stored (Time: clock text of the last answer)
-    QDate Day;                 // Date_Text read as a date; null when it is not one
+    QDate Day; // Date_Text read as a date; null when it is not one
     uint8_t Good = 0, Mark = 0; // the stored counters of the last answer
-    uint32_t Rejudged = 0;      // right answers by the answer key
-    uint32_t Seconds = 0;       // Time in seconds, for sorting
-    bool Complete = false;      // a test with Test_Length answers or more
-    bool Disagrees = false;     // the stored counter contradicts the key somewhere
-    uint32_t Group_Rank = 0;    // the group's place in the sorted list of groups
+    uint32_t Rejudged = 0; // right answers by the answer key
+    uint32_t Seconds = 0; // Time in seconds, for sorting
+    bool Complete = false; // a test with Test_Length answers or more
+    bool Disagrees = false; // the stored counter contradicts the key somewhere
+    uint32_t Group_Rank = 0; // the group's place in the sorted list of groups
 
     uint32_t Answers() const { return End - Begin; }
 };
 
 struct Student_File {
     QString Path;
-    QString Student;           // the file's name without ".pkd": the full name
+    QString Student; // the file's name without ".pkd": the full name
     uint32_t Student_Rank = 0; // place in the sorted list of students
     std::vector<Answer> Answers;
 };
@@ -78,8 +78,7 @@ struct Journal {
 // Reads every "*.pkd" of folder. progress(done, total) is called before each file and
 // once at the end with done == total; when it answers false, loading stops and nullopt
 // is returned.
-std::optional<Journal> Load_Folder(const QString &folder,
-                                   const std::function<bool(int, int)> &progress = {});
+std::optional<Journal> Load_Folder(const QString &folder, const std::function<bool(int, int)> &progress = {});
 
 // A stored date text's day as the retest rule reads it too: its preferred reading
 // (stored_date.h), a null date for a text that is no date.

@@ -32,10 +32,7 @@ int Journal_Model::rowCount(const QModelIndex &parent) const
     return parent.isValid() || !Data_ ? 0 : int(Data_->Runs.size());
 }
 
-int Journal_Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(Column::Count);
-}
+int Journal_Model::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(Column::Count); }
 
 QVariant Journal_Model::data(const QModelIndex &index, int role) const
 {
@@ -44,8 +41,7 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
     const Run &run = Data_->Runs[size_t(index.row())];
     const auto column = Column(index.column());
     switch (role) {
-    case Qt::DisplayRole:
-        return Cell_Text(*Data_, run, column);
+    case Qt::DisplayRole: return Cell_Text(*Data_, run, column);
     case Qt::BackgroundRole:
         if (column == Column::Mark)
             return Mark_Colour(run.Mark);
@@ -62,8 +58,7 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
                 .arg(run.Good)
                 .arg(run.Rejudged);
         break;
-    default:
-        break;
+    default: break;
     }
     return {};
 }
@@ -77,10 +72,7 @@ QVariant Journal_Model::headerData(int section, Qt::Orientation orientation, int
 
 // ---- The shown runs -----------------------------------------------------------------------
 
-Journal_Proxy::Journal_Proxy(QObject *parent) : QSortFilterProxyModel(parent)
-{
-    setSourceModel(&Runs);
-}
+Journal_Proxy::Journal_Proxy(QObject *parent) : QSortFilterProxyModel(parent) { setSourceModel(&Runs); }
 
 void Journal_Proxy::Set(std::shared_ptr<const Journal> journal, const Filter &filter)
 {
@@ -101,10 +93,7 @@ std::vector<uint32_t> Journal_Proxy::Rows() const
     return rows;
 }
 
-uint32_t Journal_Proxy::Run_At(int row) const
-{
-    return uint32_t(mapToSource(index(row, 0)).row());
-}
+uint32_t Journal_Proxy::Run_At(int row) const { return uint32_t(mapToSource(index(row, 0)).row()); }
 
 std::optional<int> Journal_Proxy::Row_Of(uint32_t run) const
 {

@@ -9,22 +9,15 @@ namespace jr {
 namespace {
 
 // Runs whose date cannot be read sort as the oldest.
-int64_t Day_Key(const Run &run)
-{
-    return run.Day.isValid() ? run.Day.toJulianDay() : 0;
-}
+int64_t Day_Key(const Run &run) { return run.Day.isValid() ? run.Day.toJulianDay() : 0; }
 
-int Status_Rank(const Run &run)
-{
-    return run.Kind != Mode::Testing ? 0 : run.Complete ? 2 : 1;
-}
+int Status_Rank(const Run &run) { return run.Kind != Mode::Testing ? 0 : run.Complete ? 2 : 1; }
 
 // The default order, newest first: date, then group, student and place in the file
 // (which decide ties of any column).
 auto Default_Key(const Journal &journal, const Run &run)
 {
-    return std::make_tuple(-Day_Key(run), run.Group_Rank,
-                           journal.Files[run.File].Student_Rank, run.Begin);
+    return std::make_tuple(-Day_Key(run), run.Group_Rank, journal.Files[run.File].Student_Rank, run.Begin);
 }
 
 // Whether run a comes before run b. One object for a whole sort, with the key worked out
@@ -98,14 +91,12 @@ bool Run_Filter::Passes(const Run &run) const
         if (run.Kind == Mode::Testing)
             return false;
         break;
-    case Mode_Filter::All:
-        break;
+    case Mode_Filter::All: break;
     }
     if (Wanted.Group && run.Group != *Wanted.Group)
         return false;
     if (Wanted.From || Wanted.To) {
-        if (!run.Day.isValid() || (Wanted.From && run.Day < *Wanted.From)
-            || (Wanted.To && run.Day > *Wanted.To))
+        if (!run.Day.isValid() || (Wanted.From && run.Day < *Wanted.From) || (Wanted.To && run.Day > *Wanted.To))
             return false;
     }
     return Student_Match.empty() || Student_Match[run.File];
@@ -116,8 +107,7 @@ bool Before(const Journal &journal, const Run &a, const Run &b, Column sort, boo
     return Run_Order{journal, sort, descending}(a, b);
 }
 
-std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, Column sort,
-                                  bool descending)
+std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, Column sort, bool descending)
 {
     const Run_Filter passing(journal, filter);
     std::vector<uint32_t> rows;
@@ -126,7 +116,8 @@ std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, 
         if (passing.Passes(journal.Runs[i]))
             rows.push_back(i);
     const Run_Order order{journal, sort, descending};
-    std::sort(rows.begin(), rows.end(), [&](uint32_t a, uint32_t b) { return order(journal.Runs[a], journal.Runs[b]); });
+    std::sort(rows.begin(), rows.end(),
+              [&](uint32_t a, uint32_t b) { return order(journal.Runs[a], journal.Runs[b]); });
     return rows;
 }
 
@@ -134,9 +125,8 @@ std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journa
 {
     const Run &was = from.Runs[run];
     const QString &path = from.Files[was.File].Path;
-    const auto same = std::find_if(in.Runs.begin(), in.Runs.end(), [&](const Run &r) {
-        return r.Begin == was.Begin && in.Files[r.File].Path == path;
-    });
+    const auto same = std::find_if(in.Runs.begin(), in.Runs.end(),
+                                   [&](const Run &r) { return r.Begin == was.Begin && in.Files[r.File].Path == path; });
     if (same == in.Runs.end())
         return std::nullopt;
     return uint32_t(same - in.Runs.begin());
@@ -185,8 +175,7 @@ Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs)
     return s;
 }
 
-std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal,
-                                                          const std::vector<uint32_t> &runs)
+std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal, const std::vector<uint32_t> &runs)
 {
     std::vector<std::vector<uint32_t>> by_group(journal.Groups.size());
     for (uint32_t i : runs)

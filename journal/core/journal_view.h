@@ -20,8 +20,8 @@ struct Filter {
     std::optional<QString> Group; // none: every group
     Mode_Filter Modes = Mode_Filter::Tests;
     std::optional<QDate> From, To; // inclusive; a run whose date cannot be read passes only
-                                   // when neither is set
-    QString Student;               // part of the name, any case
+        // when neither is set
+    QString Student; // part of the name, any case
 };
 
 enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
@@ -47,8 +47,8 @@ private:
 bool Before(const Journal &journal, const Run &a, const Run &b, Column sort, bool descending);
 
 // The shown runs (indices into journal.Runs) in the order of Before.
-std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter,
-                                  Column sort = Column::Date, bool descending = true);
+std::vector<uint32_t> Select_Runs(const Journal &journal, const Filter &filter, Column sort = Column::Date,
+                                  bool descending = true);
 
 // Run `run` of `from` found in `in`, a later load of the same folder: the run of the same
 // file that starts at the same answer (appends to a file leave its runs' starts in place).
@@ -58,17 +58,16 @@ std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journa
 QString Cell_Text(const Journal &journal, const Run &run, Column column);
 
 struct Summary {
-    uint32_t Students = 0;   // different students among the runs
+    uint32_t Students = 0; // different students among the runs
     uint32_t Runs = 0;
     uint32_t Incomplete = 0; // tests that did not reach the end: their marks are not counted
     std::array<uint32_t, 4> Marks{}; // counts of marks 2..5
-    double Mean = 0;         // of the counted marks
+    double Mean = 0; // of the counted marks
 };
 Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs);
 // The summary of each group's runs among runs, in the order of journal.Groups; groups
 // with no run among them are left out.
-std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal,
-                                                          const std::vector<uint32_t> &runs);
+std::vector<std::pair<QString, Summary>> Summaries_By_Group(const Journal &journal, const std::vector<uint32_t> &runs);
 
 // "Студентов: 12 · Прогонов: 14 · Средняя оценка: 3,9 · «5»: 3 «4»: 5 «3»: 4 «2»: 1 · Не завершено: 1"
 QString Summary_Text(const Summary &summary);

@@ -70,10 +70,7 @@ bool Is_Right(unsigned que, uint8_t diag, uint8_t sch, uint8_t crank, const std:
     return exp && !vt::Is_Wrong(que, marked, *exp, diag, sch, crank);
 }
 
-bool Is_Right(const Answer &a)
-{
-    return Is_Right(a.Que, a.Diag, a.Sch, a.Crank, a.Marked());
-}
+bool Is_Right(const Answer &a) { return Is_Right(a.Que, a.Diag, a.Sch, a.Crank, a.Marked()); }
 
 std::vector<int> Accepted_Diagrams(unsigned que, uint8_t sch)
 {
@@ -110,8 +107,7 @@ QString Ranges_Text(const std::vector<int> &numbers)
         size_t j = i;
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
             ++j;
-        parts << (j == i ? QString::number(numbers[i])
-                         : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
+        parts << (j == i ? QString::number(numbers[i]) : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));
@@ -130,14 +126,10 @@ QStringList Why_Wrong(const Answer &a)
     const std::vector<int> diags = Accepted_Diagrams(a.Que, a.Sch);
     const bool diag_ok = std::find(diags.begin(), diags.end(), a.Diag) != diags.end();
     if (!diag_ok)
-        why << QStringLiteral("неверная диаграмма: показана %1, нужна %2")
-                   .arg(a.Diag)
-                   .arg(Numbers_Text(diags));
+        why << QStringLiteral("неверная диаграмма: показана %1, нужна %2").arg(a.Diag).arg(Numbers_Text(diags));
     const std::vector<int> schemes = Accepted_Schemes(a.Que, a.Diag);
     if (std::find(schemes.begin(), schemes.end(), a.Sch) == schemes.end())
-        why << QStringLiteral("неверная схема: показана %1, нужна %2")
-                   .arg(a.Sch)
-                   .arg(Numbers_Text(schemes));
+        why << QStringLiteral("неверная схема: показана %1, нужна %2").arg(a.Sch).arg(Numbers_Text(schemes));
 
     const vt::Expected exp = Expected_For(a.Que, a.Diag, a.Sch);
     const std::vector<int> expected = Flag_Numbers(exp.Exp_Marks.data(), 1, 65);
@@ -149,8 +141,7 @@ QStringList Why_Wrong(const Answer &a)
         std::vector<int> missing, extra;
         std::set_difference(expected.begin(), expected.end(), marked.begin(), marked.end(),
                             std::back_inserter(missing));
-        std::set_difference(marked.begin(), marked.end(), expected.begin(), expected.end(),
-                            std::back_inserter(extra));
+        std::set_difference(marked.begin(), marked.end(), expected.begin(), expected.end(), std::back_inserter(extra));
         if (!missing.empty())
             why << QStringLiteral("не отмечены точки %1").arg(Ranges_Text(missing));
         if (!extra.empty())
@@ -161,8 +152,7 @@ QStringList Why_Wrong(const Answer &a)
         if (!diag_ok)
             break;
         std::vector<int> hits;
-        std::set_intersection(marked.begin(), marked.end(), expected.begin(), expected.end(),
-                              std::back_inserter(hits));
+        std::set_intersection(marked.begin(), marked.end(), expected.begin(), expected.end(), std::back_inserter(hits));
         if (marked.empty())
             why << QStringLiteral("точка не отмечена (подходят %1)").arg(Ranges_Text(expected));
         else if (hits.empty())

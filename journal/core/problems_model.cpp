@@ -14,10 +14,7 @@ int Problems_Model::rowCount(const QModelIndex &parent) const
     return parent.isValid() || !Data ? 0 : int(Data->Problems.size());
 }
 
-int Problems_Model::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : Count;
-}
+int Problems_Model::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : Count; }
 
 QVariant Problems_Model::data(const QModelIndex &index, int role) const
 {

@@ -9,8 +9,8 @@
 namespace jr {
 namespace {
 
-constexpr double Pad = 8;  // around the chart, and between the title, the plot and the legend
-constexpr double Gap = 4;  // between a text and what it labels
+constexpr double Pad = 8; // around the chart, and between the title, the plot and the legend
+constexpr double Gap = 4; // between a text and what it labels
 constexpr double Mark_Length = 4;
 // The share of a category's band its bars take; the rest keeps the categories apart.
 constexpr double Bars_Share = 0.7;
@@ -20,10 +20,7 @@ constexpr double Legend_Share = 0.3;
 constexpr double Value_Cap = 1e8;
 
 // A value the bars cannot show (below zero, not a number) is drawn as none.
-double Shown_Value(double v)
-{
-    return std::isfinite(v) && v > 0 ? std::min(v, Value_Cap) : 0;
-}
+double Shown_Value(double v) { return std::isfinite(v) && v > 0 ? std::min(v, Value_Cap) : 0; }
 
 double Largest(const Chart_Data &data)
 {
@@ -61,9 +58,9 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
         const QRectF wrapped = title.boundingRect(QRectF(0, 0, inner.width(), 0), wrap, data.Title);
         // Lines are a line spacing apart, which is more than a line's height in fonts with leading.
         g.Title = wrapped.height() <= 2 * title.lineSpacing() + 1 && wrapped.width() <= inner.width()
-                      ? Chart_Text{data.Title, QRectF(inner.left(), top, inner.width(), wrapped.height()), wrap}
-                      : Chart_Text{title.elidedText(data.Title, Qt::ElideRight, inner.width()),
-                                   QRectF(inner.left(), top, inner.width(), title.lineSpacing())};
+            ? Chart_Text{data.Title, QRectF(inner.left(), top, inner.width(), wrapped.height()), wrap}
+            : Chart_Text{title.elidedText(data.Title, Qt::ElideRight, inner.width()),
+                         QRectF(inner.left(), top, inner.width(), title.lineSpacing())};
         top += g.Title.Rect.height() + Pad;
     }
 
@@ -131,10 +128,10 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
         const double from = first + c * band;
         const QString &name = data.Categories[c];
         if (horizontal && c % every == 0)
-            g.Category_Labels.push_back({text.elidedText(name, Qt::ElideRight, left_labels),
-                                         QRectF(g.Plot.left() - Mark_Length - Gap - left_labels,
-                                                from + (band - line) / 2, left_labels, line),
-                                         Qt::AlignRight | Qt::AlignVCenter});
+            g.Category_Labels.push_back(
+                {text.elidedText(name, Qt::ElideRight, left_labels),
+                 QRectF(g.Plot.left() - Mark_Length - Gap - left_labels, from + (band - line) / 2, left_labels, line),
+                 Qt::AlignRight | Qt::AlignVCenter});
         else if (!horizontal)
             g.Category_Labels.push_back({text.elidedText(name, Qt::ElideRight, band),
                                          QRectF(from, g.Plot.bottom() + Mark_Length + Gap, band, line)});
@@ -165,15 +162,18 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
         const double left_edge = inner.right() - legend_width;
         double y = std::clamp(g.Plot.center().y() - lines * line / 2, top, inner.bottom() - lines * line);
         for (int s = 0; s < named; ++s, y += line)
-            g.Legend.push_back({data.Sets[size_t(s)].Colour, QRectF(left_edge, y + (line - swatch) / 2, swatch, swatch),
-                                {text.elidedText(data.Sets[size_t(s)].Name, Qt::ElideRight, legend_width - swatch - Gap),
-                                 QRectF(left_edge + swatch + Gap, y, legend_width - swatch - Gap, line),
-                                 Qt::AlignLeft | Qt::AlignVCenter}});
+            g.Legend.push_back(
+                {data.Sets[size_t(s)].Colour,
+                 QRectF(left_edge, y + (line - swatch) / 2, swatch, swatch),
+                 {text.elidedText(data.Sets[size_t(s)].Name, Qt::ElideRight, legend_width - swatch - Gap),
+                  QRectF(left_edge + swatch + Gap, y, legend_width - swatch - Gap, line),
+                  Qt::AlignLeft | Qt::AlignVCenter}});
         if (named < lines)
-            g.Legend.push_back({QColor(), QRectF(),
-                                {text.elidedText(QStringLiteral("и ещё %1").arg(sets - named), Qt::ElideRight,
-                                                 legend_width),
-                                 QRectF(left_edge, y, legend_width, line), Qt::AlignLeft | Qt::AlignVCenter}});
+            g.Legend.push_back(
+                {QColor(),
+                 QRectF(),
+                 {text.elidedText(QStringLiteral("и ещё %1").arg(sets - named), Qt::ElideRight, legend_width),
+                  QRectF(left_edge, y, legend_width, line), Qt::AlignLeft | Qt::AlignVCenter}});
     }
     return g;
 }
@@ -182,16 +182,11 @@ Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const Q
 
 namespace {
 
-void Draw(QPainter &p, const jr::Chart_Text &t)
-{
-    p.drawText(t.Rect, t.Align, t.Text);
-}
+void Draw(QPainter &p, const jr::Chart_Text &t) { p.drawText(t.Rect, t.Align, t.Text); }
 
 } // namespace
 
-TBar_Chart::TBar_Chart(QWidget *parent) : QWidget(parent)
-{
-}
+TBar_Chart::TBar_Chart(QWidget *parent) : QWidget(parent) {}
 
 void TBar_Chart::Set_Chart(jr::Chart_Data data)
 {
@@ -211,15 +206,9 @@ jr::Chart_Geometry TBar_Chart::Geometry() const
     return jr::Lay_Out_Chart(Data, QRectF(rect()), QFontMetricsF(font()), QFontMetricsF(Title_Font()));
 }
 
-QSize TBar_Chart::minimumSizeHint() const
-{
-    return {240, 200};
-}
+QSize TBar_Chart::minimumSizeHint() const { return {240, 200}; }
 
-QSize TBar_Chart::sizeHint() const
-{
-    return {480, 300};
-}
+QSize TBar_Chart::sizeHint() const { return {480, 300}; }
 
 void TBar_Chart::paintEvent(QPaintEvent *)
 {

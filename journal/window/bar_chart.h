@@ -64,9 +64,9 @@ struct Chart_Legend_Entry {
 struct Chart_Geometry {
     Chart_Text Title;
     QRectF Plot;
-    Chart_Text Left_Title;   // to be drawn turned a quarter to the left, centred in its box
+    Chart_Text Left_Title; // to be drawn turned a quarter to the left, centred in its box
     Chart_Text Bottom_Title;
-    int Value_Top = 1;       // the value at the far end of the value axis
+    int Value_Top = 1; // the value at the far end of the value axis
     std::vector<Chart_Tick> Ticks; // from 0 up to Value_Top
     std::vector<Chart_Text> Category_Labels; // crowded labels are thinned out
     std::vector<Chart_Bar> Bars;

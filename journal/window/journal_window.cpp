@@ -78,8 +78,8 @@ jr::Chart_Data Marks_Chart(const std::vector<std::pair<QString, jr::Summary>> &g
     chart.Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
     chart.Legend = true;
     for (const auto &[group, summary] : groups)
-        chart.Sets.push_back({group, Group_Colour(chart.Sets.size()),
-                              std::vector<double>(summary.Marks.begin(), summary.Marks.end())});
+        chart.Sets.push_back(
+            {group, Group_Colour(chart.Sets.size()), std::vector<double>(summary.Marks.begin(), summary.Marks.end())});
     return chart;
 }
 
@@ -125,8 +125,7 @@ TJournal_Window::TJournal_Window(QWidget *parent) : QMainWindow(parent)
             &QProgressBar::setRange);
     connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::progressValueChanged, Pb_Load,
             &QProgressBar::setValue);
-    connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::finished, this,
-            [this] { Load_Finished(); });
+    connect(&Loader, &QFutureWatcher<std::optional<jr::Journal>>::finished, this, [this] { Load_Finished(); });
 }
 
 TJournal_Window::~TJournal_Window()
@@ -290,10 +289,7 @@ void TJournal_Window::Open_Folder(const QString &folder)
     Start_Load();
 }
 
-bool TJournal_Window::Loading() const
-{
-    return Loader.isRunning();
-}
+bool TJournal_Window::Loading() const { return Loader.isRunning(); }
 
 void TJournal_Window::Start_Load()
 {
@@ -361,9 +357,9 @@ void TJournal_Window::Show_Journal()
     if (!Data->Folder_Error.isEmpty())
         L_Folder->setText(Data->Folder_Error);
     Problems.Set_Journal(Data);
-    Tab_Pages->setTabText(2, Data->Problems.empty()
-                                 ? QStringLiteral("Проблемы")
-                                 : QStringLiteral("Проблемы (%1)").arg(Data->Problems.size()));
+    Tab_Pages->setTabText(2,
+                          Data->Problems.empty() ? QStringLiteral("Проблемы")
+                                                 : QStringLiteral("Проблемы (%1)").arg(Data->Problems.size()));
     // The run selected before the reload stays selected, wherever it now stands.
     const std::optional<uint32_t> selected = Selected_Run();
     const std::shared_ptr<const jr::Journal> before = Shown.Data();
@@ -434,8 +430,9 @@ void TJournal_Window::Update_Items(const std::vector<uint32_t> &rows)
     uint32_t tests = 0;
     for (uint32_t i : rows)
         tests += Data->Runs[i].Kind == jr::Mode::Testing;
-    L_Items->setText(tests ? QStringLiteral("Анализ вопросов по %1 показанным в журнале тестам, самые трудные сверху.").arg(tests)
-                           : QStringLiteral("В журнале не показано ни одного теста: анализировать нечего."));
+    L_Items->setText(
+        tests ? QStringLiteral("Анализ вопросов по %1 показанным в журнале тестам, самые трудные сверху.").arg(tests)
+              : QStringLiteral("В журнале не показано ни одного теста: анализировать нечего."));
     Chart_Items->Set_Chart(Items_Chart(items));
     Chart_Marks->Set_Chart(Marks_Chart(jr::Summaries_By_Group(*Data, rows)));
     Items.Set_Items(std::move(items));
@@ -450,10 +447,7 @@ void TJournal_Window::But_OpenClick()
         Open_Folder(folder);
 }
 
-void TJournal_Window::But_ReloadClick()
-{
-    Start_Load();
-}
+void TJournal_Window::But_ReloadClick() { Start_Load(); }
 
 void TJournal_Window::But_CancelClick()
 {
@@ -486,7 +480,7 @@ void TJournal_Window::But_Open_RunClick()
 void TJournal_Window::Say_Not_Written(const QString &path, const QString &reason)
 {
     zp::Message_Box(this, QStringLiteral("Не удалось записать файл %1: %2").arg(QDir::toNativeSeparators(path), reason),
-                   Title);
+                    Title);
 }
 
 void TJournal_Window::Write_File(const QString &path, const QByteArray &bytes)

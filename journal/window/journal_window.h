@@ -83,8 +83,7 @@ private:
     jr::Items_Model Items;
     jr::Problems_Model Problems;
 
-    QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv,
-        *But_Items_Csv, *But_Pdf;
+    QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv, *But_Items_Csv, *But_Pdf;
     QLabel *L_Folder, *L_Summary, *L_Items;
     QProgressBar *Pb_Load;
     QTabWidget *Tab_Pages;

@@ -90,7 +90,8 @@ void TRun_View::Tw_AnswersSelect()
     if (!current.isValid())
         return;
     const jr::Answer &a = Answers->Answer_At(current.row());
-    L_Question->setText(QStringLiteral("<b>Вопрос %1.</b> %2").arg(a.Que).arg(jr::Question_Text(a.Que).toHtmlEscaped()));
+    L_Question->setText(
+        QStringLiteral("<b>Вопрос %1.</b> %2").arg(a.Que).arg(jr::Question_Text(a.Que).toHtmlEscaped()));
     const QStringList why = jr::Why_Wrong(a);
     L_Why->setText(a.Right ? QStringLiteral("Ответ верный. Схема %1, положение кривошипа %2.").arg(a.Sch).arg(a.Crank)
                            : QStringLiteral("Ответ неверный (%1). Схема %2, положение кривошипа %3.")

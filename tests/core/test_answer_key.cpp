@@ -193,10 +193,7 @@ vt::Expected Put(unsigned id)
     return exp;
 }
 
-uint8_t Setup_Sch(unsigned id)
-{
-    return vt::Bank(id)->Sets_Exp_Sch ? vt::Bank(id)->Sch : 0;
-}
+uint8_t Setup_Sch(unsigned id) { return vt::Bank(id)->Sets_Exp_Sch ? vt::Bank(id)->Sch : 0; }
 
 TEST(AnswerKey, MarkerRowsForEveryDiagramShown)
 {
@@ -206,8 +203,7 @@ TEST(AnswerKey, MarkerRowsForEveryDiagramShown)
         const bool arc = r.Id <= 55;
         for (uint8_t d = 1; d <= 4; ++d) {
             for (uint8_t s = 1; s <= 4; ++s) {
-                SCOPED_TRACE(testing::Message() << "id " << r.Id << " diagram " << int(d)
-                                                << " scheme " << int(s));
+                SCOPED_TRACE(testing::Message() << "id " << r.Id << " diagram " << int(d) << " scheme " << int(s));
                 vt::Expected exp = Put(r.Id);
                 vt::Apply_Answer_Key(r.Id, d, s, exp);
                 const Want want = Expect_For(r, d);
@@ -235,8 +231,7 @@ TEST(AnswerKey, MarkerRowsForEveryDiagramShown)
                     one[k] = 1;
                     const bool inside = want.Marks[k] == 1;
                     const bool set_of_one = inside && std::count(want.Marks.begin(), want.Marks.end(), 1) == 1;
-                    EXPECT_EQ(vt::Is_Wrong(r.Id, one, exp, want.Diag, sch, 0),
-                              arc ? !set_of_one : !inside)
+                    EXPECT_EQ(vt::Is_Wrong(r.Id, one, exp, want.Diag, sch, 0), arc ? !set_of_one : !inside)
                         << "marker " << k;
                 }
             }
@@ -252,8 +247,7 @@ TEST(AnswerKey, CrankRowsForEveryPositionAndScheme)
         const Flags73 allowed = Parse_List<73>(r.Cranks);
         for (uint8_t d = 1; d <= 4; ++d) {
             for (uint8_t s = 1; s <= 4; ++s) {
-                SCOPED_TRACE(testing::Message() << "id " << r.Id << " diagram " << int(d)
-                                                << " scheme " << int(s));
+                SCOPED_TRACE(testing::Message() << "id " << r.Id << " diagram " << int(d) << " scheme " << int(s));
                 vt::Expected exp = Put(r.Id);
                 vt::Apply_Answer_Key(r.Id, d, s, exp);
                 const uint8_t sch = Sch_For(r, s, 0);
@@ -264,8 +258,7 @@ TEST(AnswerKey, CrankRowsForEveryPositionAndScheme)
                 Flags66 marked{};
                 marked[7] = 1; // markers do not count
                 for (unsigned p = 0; p <= 72; ++p)
-                    EXPECT_EQ(vt::Is_Wrong(r.Id, marked, exp, d, s, uint8_t(p)),
-                              allowed[p] == 0 || s != sch)
+                    EXPECT_EQ(vt::Is_Wrong(r.Id, marked, exp, d, s, uint8_t(p)), allowed[p] == 0 || s != sch)
                         << "position " << p;
                 // a position past every table, left over from another scheme
                 EXPECT_TRUE(vt::Is_Wrong(r.Id, marked, exp, d, sch, 200));
@@ -395,11 +388,26 @@ TEST(Mark, Boundaries)
         uint8_t Mark;
     };
     const Case cases[] = {
-        {9, 10, 5}, {8, 10, 4}, {6, 10, 3}, {5, 10, 2}, {1, 1, 5}, {0, 1, 2},
-        {4, 5, 4},  {3, 5, 3},  {0, 0, 2},  {10, 10, 5}, {7, 10, 3}, {59, 100, 2},
-        {60, 100, 3}, {79, 100, 3}, {80, 100, 4}, {89, 100, 4}, {90, 100, 5},
+        {9, 10, 5},
+        {8, 10, 4},
+        {6, 10, 3},
+        {5, 10, 2},
+        {1, 1, 5},
+        {0, 1, 2},
+        {4, 5, 4},
+        {3, 5, 3},
+        {0, 0, 2},
+        {10, 10, 5},
+        {7, 10, 3},
+        {59, 100, 2},
+        {60, 100, 3},
+        {79, 100, 3},
+        {80, 100, 4},
+        {89, 100, 4},
+        {90, 100, 5},
         // counters far past a byte: no wrap, no overflow in the products
-        {900, 1000, 5}, {899, 1000, 4},
+        {900, 1000, 5},
+        {899, 1000, 4},
         {3865470566u, 4294967295u, 5}, // just over 0.9
         {3865470565u, 4294967295u, 4}, // just under 0.9
         {4294967295u, 4294967295u, 5},

@@ -15,10 +15,7 @@ struct Want {
     bool Spray;
 };
 
-bool In(unsigned p, unsigned lo, unsigned hi)
-{
-    return p >= lo && p <= hi;
-}
+bool In(unsigned p, unsigned lo, unsigned hi) { return p >= lo && p <= hi; }
 
 Want Want_For(uint8_t sch, unsigned p)
 {
@@ -28,8 +25,7 @@ Want Want_For(uint8_t sch, unsigned p)
         const bool open = In(p, 8, 21);
         return {open ? 2 : 1, open ? "KrCyl_22" : "KrCyl_21", In(p, 0, 2) || In(p, 33, 35)};
     }
-    case 2:
-        return {0, "", In(p, 0, 2) || In(p, 38, 40)};
+    case 2: return {0, "", In(p, 0, 2) || In(p, 38, 40)};
     default: {
         // both closed 0..15 and 58..72; exhaust open 16..33; both open 34..39;
         // inlet open 40..57
@@ -100,10 +96,8 @@ TEST(Crank, RotateStepsWrapAround)
     };
     const Case cases[] = {
         {1, 0, 1, 35},   {1, 34, 35, 33}, {1, 35, 0, 34}, {1, 50, 0, 35}, // 50: left over from scheme 3
-        {2, 39, 40, 38}, {2, 40, 0, 39},  {2, 41, 0, 40}, {2, 1, 2, 0},
-        {3, 71, 72, 70}, {3, 72, 0, 71},  {3, 255, 0, 72},
-        {4, 5, 6, 4},    {4, 0, 1, 72},
-        {0, 3, 0, 0},    {5, 3, 0, 0},  // no such scheme
+        {2, 39, 40, 38}, {2, 40, 0, 39},  {2, 41, 0, 40}, {2, 1, 2, 0},   {3, 71, 72, 70}, {3, 72, 0, 71},
+        {3, 255, 0, 72}, {4, 5, 6, 4},    {4, 0, 1, 72},  {0, 3, 0, 0},   {5, 3, 0, 0}, // no such scheme
     };
     for (const Case &c : cases) {
         EXPECT_EQ(vt::Next_Position(c.Sch, c.Pos), c.Next) << int(c.Sch) << ":" << int(c.Pos);

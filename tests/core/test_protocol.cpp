@@ -138,10 +138,7 @@ void Write_File(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(const vt::Prot_Rec &rec)
-{
-    return QByteArray(reinterpret_cast<const char *>(&rec), sizeof rec);
-}
+QByteArray Bytes(const vt::Prot_Rec &rec) { return QByteArray(reinterpret_cast<const char *>(&rec), sizeof rec); }
 
 vt::Prot_Rec Rec(const QString &date, const QString &regim, const QString &time = {})
 {
@@ -168,17 +165,13 @@ std::vector<vt::Prot_Rec> Read_All(const QString &path)
 }
 
 // The first record the appends below give a file that has none.
-vt::Prot_Rec First()
-{
-    return Rec("01.01.24", "Тренировка", "first");
-}
+vt::Prot_Rec First() { return Rec("01.01.24", "Тренировка", "first"); }
 
 void Append(const QString &path, const vt::Prot_Rec &rec, vt::If_Missing missing = vt::If_Missing::Fail,
             std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait)
 {
     vt::Append_Answer(path, First(), rec, missing, lock_wait);
 }
-
 
 class Protocol : public testing::Test {
 protected:
@@ -192,12 +185,18 @@ QByteArray Fixture()
     QByteArray b(256, '\0');
     const unsigned char head[] = {3, 4, 3, 82, 5, 2, 60, 0};
     std::memcpy(b.data(), head, sizeof head);
-    b.replace(8, 6, QByteArray("\x05" "12:34", 6));
+    b.replace(8, 6,
+              QByteArray("\x05"
+                         "12:34",
+                         6));
     b.replace(17, 12, QByteArray("\x0B\xC8\xE2\xE0\xED\xEE\xE2\x20\xC8\x2E\xC8\x2E", 12)); // Иванов И.И.
-    b.replace(35, 9, QByteArray("\x08" "17.12.24", 9));
+    b.replace(35, 9,
+              QByteArray("\x08"
+                         "17.12.24",
+                         9));
     b.replace(44, 9, QByteArray("\x08\xC3\xF0\xF3\xEF\xEF\xE0\x20\x33", 9)); // Группа 3
     b.replace(54, 13, QByteArray("\x0C\xD2\xE5\xF1\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5", 13)); // Тестирование
-    b[66 + 1] = 1;  // marker 1
+    b[66 + 1] = 1; // marker 1
     b[66 + 61] = 1; // marker 61, the red point
     b[66 + 65] = 1; // marker 65
     return b;
@@ -251,8 +250,9 @@ TEST(ShortText, WriterCutsAndReaderNeverTrustsTheLengthBeyondCapacity)
     std::memset(name, 0xAA, sizeof name);
     vt::Set_Short(name, 17, QStringLiteral("Константинопольский")); // 19 characters
     EXPECT_EQ(name[0], 17);
-    EXPECT_EQ(vt::Get_Short(name, 17), QStringLiteral("Константинопольс"
-                                                      "к"));
+    EXPECT_EQ(vt::Get_Short(name, 17),
+              QStringLiteral("Константинопольс"
+                             "к"));
     uint8_t date[9];
     vt::Set_Short(date, 8, QStringLiteral("17.12.2024"));
     EXPECT_EQ(date[0], 8);
@@ -261,8 +261,7 @@ TEST(ShortText, WriterCutsAndReaderNeverTrustsTheLengthBeyondCapacity)
     // A shorter text leaves no trace of what the field held before.
     std::memset(name, 0xAA, sizeof name);
     vt::Set_Short(name, 17, QStringLiteral("Ли"));
-    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(name), 18),
-              QByteArray("\x02\xCB\xE8", 3) + QByteArray(15, '\0'));
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(name), 18), QByteArray("\x02\xCB\xE8", 3) + QByteArray(15, '\0'));
 
     // Length bytes beyond the capacity: exactly capacity characters, nothing after.
     const uint8_t bad[10] = {200, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'X'};
@@ -341,9 +340,39 @@ TEST(FileName, DifferentNamesNeverShareAFile)
 {
     // Names that the file name of another could be mistaken for.
     const QStringList names = {
-        "a/b", "a\\b", "a_b", "a%2Fb", "a%5Cb", "a%252Fb", "a:b", "a?b", "a", "a.", "a ", "a%2E", "a%20", "NUL.",
-        "a..", "a%", "a%%", "%41", "A", "a" + QString(QChar(0)), "a" + QString(QChar(1)), "a%00", "CON", "%43ON",
-        "con", "nul", "", ".", "..", "%", "%2", "%%2F", "%/",
+        "a/b",
+        "a\\b",
+        "a_b",
+        "a%2Fb",
+        "a%5Cb",
+        "a%252Fb",
+        "a:b",
+        "a?b",
+        "a",
+        "a.",
+        "a ",
+        "a%2E",
+        "a%20",
+        "NUL.",
+        "a..",
+        "a%",
+        "a%%",
+        "%41",
+        "A",
+        "a" + QString(QChar(0)),
+        "a" + QString(QChar(1)),
+        "a%00",
+        "CON",
+        "%43ON",
+        "con",
+        "nul",
+        "",
+        ".",
+        "..",
+        "%",
+        "%2",
+        "%%2F",
+        "%/",
     };
     std::set<QString> files;
     for (const QString &n : names) {
@@ -355,8 +384,8 @@ TEST(FileName, DifferentNamesNeverShareAFile)
 TEST_F(Protocol, NamesTooLongForAFileNameGetAShortUniqueOne)
 {
     const QString start = QString(200, u'Щ');
-    const QStringList names = {start + "а", start + "б", start + "/", start + "%2F", QString(300, u'x') + "%41",
-                               QString(1000000, u'ж')};
+    const QStringList names = {
+        start + "а", start + "б", start + "/", start + "%2F", QString(300, u'x') + "%41", QString(1000000, u'ж')};
     std::set<QString> files;
     ASSERT_TRUE(QDir(Dir.path()).mkdir("Report"));
     for (const QString &n : names) {
@@ -469,8 +498,7 @@ TEST_F(Protocol, LargeFilesAreReadWholeAcrossBlocks)
     }
     Write_File(Path(), Read_File(Path()) + QByteArray(1, 'x'));
     unsigned visits = 0;
-    EXPECT_THROW(vt::Read_Protocol(Path(), [&](const vt::Prot_Rec &) { return ++visits, true; }),
-                 vt::Protocol_Error);
+    EXPECT_THROW(vt::Read_Protocol(Path(), [&](const vt::Prot_Rec &) { return ++visits, true; }), vt::Protocol_Error);
     EXPECT_EQ(visits, 2048u);
 }
 
@@ -598,7 +626,7 @@ TEST(ReviewSelection, TestingKeepsTodaysTestsInFileOrder)
     const QString today = QStringLiteral("17.12.24");
     const QDate day(2024, 12, 17);
     const std::vector<vt::Prot_Rec> candidates = {
-        Rec(today, Testing, "a"), Rec(today, Training, "b"), Rec("16.12.24", Testing, "c"),
+        Rec(today, Testing, "a"), Rec(today, Training, "b"),        Rec("16.12.24", Testing, "c"),
         Rec(today, Testing, "d"), Rec(today, "Тестирование!", "e"), // 13 characters: cut to 12
     };
     const auto times = [](const std::vector<vt::Prot_Rec> &recs) {
@@ -607,8 +635,7 @@ TEST(ReviewSelection, TestingKeepsTodaysTestsInFileOrder)
             t.push_back(vt::Get_Short(r.Time, 8));
         return t;
     };
-    EXPECT_EQ(times(vt::Select_Review(candidates, true, day)),
-              (std::vector<QString>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(times(vt::Select_Review(candidates, true, day)), (std::vector<QString>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(times(vt::Select_Review(candidates, false, day)), (std::vector<QString>{"a", "d", "e"}));
     EXPECT_TRUE(vt::Select_Review(candidates, false, day.addDays(1)).empty());
     // A test of today written under another locale is today's too.
@@ -661,9 +688,9 @@ TEST_F(Protocol, FolderThatCannotBeMadeIsNamedWithItsCause)
         Append(path, Rec("1", Training), vt::If_Missing::Create);
         ADD_FAILURE() << "created a file without its folder";
     } catch (const vt::Protocol_Error &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + path
-                      + QStringLiteral(": не удалось создать папку ") + Dir.filePath("Report")
-                      + QStringLiteral(": Отказано в доступе"));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Ошибка записи протокола ") + path + QStringLiteral(": не удалось создать папку ")
+                      + Dir.filePath("Report") + QStringLiteral(": Отказано в доступе"));
     }
 }
 
@@ -705,7 +732,9 @@ TEST_F(Protocol, LinksPipesAndDevicesAreNeverReadOrWrittenThrough)
     const QByteArray theirs = File_Of({Rec("17.12.24", Testing, "theirs")});
     Write_File(target, theirs);
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(Path("link.pkd")).constData()), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(Path("nowhere")).constData(), QFile::encodeName(Path("dangling.pkd")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(Path("nowhere")).constData(), QFile::encodeName(Path("dangling.pkd")).constData()),
+        0);
     ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(Path("zero.pkd")).constData()), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo.pkd")).constData(), 0666), 0);
     const struct {

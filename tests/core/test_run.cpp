@@ -284,7 +284,8 @@ TEST_F(Run_Test, ExitAsksOnlyInAnUnfinishedTest)
     Start(0);
     Run.Exit();
     ASSERT_EQ(View.Asked.size(), 1);
-    EXPECT_EQ(View.Asked[0], "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
+    EXPECT_EQ(View.Asked[0],
+              "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
     EXPECT_EQ(View.Closes, 0);
     View.Answers = {true};
     Run.Exit();

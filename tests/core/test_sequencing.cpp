@@ -63,8 +63,8 @@ TEST(Sequencing, FirstDrawIsSpreadOverAll99)
 
 TEST(Clock, Text)
 {
-    EXPECT_EQ(vt::Clock_Text(0, 1), QStringLiteral("00:01"));   // first tick
-    EXPECT_EQ(vt::Clock_Text(45, 0), QStringLiteral("45:00"));  // 2700 ticks
+    EXPECT_EQ(vt::Clock_Text(0, 1), QStringLiteral("00:01")); // first tick
+    EXPECT_EQ(vt::Clock_Text(45, 0), QStringLiteral("45:00")); // 2700 ticks
     EXPECT_EQ(vt::Clock_Text(59, 59), QStringLiteral("59:59"));
     EXPECT_EQ(vt::Clock_Text(100, 0), QStringLiteral("100:00"));
     EXPECT_EQ(vt::Clock_Text(255, 59), QStringLiteral("255:59"));

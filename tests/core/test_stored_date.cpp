@@ -62,7 +62,7 @@ const Case Cases[] = {
 std::set<QDate> Probes(const Case &c)
 {
     std::set<QDate> days{QDate(2024, 12, 17), QDate(2017, 12, 24), QDate(2024, 5, 6), QDate(2024, 6, 5),
-                         QDate(2024, 5, 12), QDate(1999, 12, 17), QDate(2012, 5, 24)};
+                         QDate(2024, 5, 12),  QDate(1999, 12, 17), QDate(2012, 5, 24)};
     for (const QDate &d : c.Days)
         days.insert({d, d.addDays(-1), d.addDays(1)});
     return days;

@@ -58,15 +58,16 @@ jr::Chart_Data Marks(int groups, const QString &name_stem = QStringLiteral("Гр
                      .Sets = {},
                      .Legend = true};
     for (int g = 0; g < groups; ++g)
-        d.Sets.push_back({name_stem + QString::number(g + 1), QColor::fromHsv(g * 30 % 360, 200, 200),
+        d.Sets.push_back({name_stem + QString::number(g + 1),
+                          QColor::fromHsv(g * 30 % 360, 200, 200),
                           {double(g), double(2 * g), 3, double(g % 4)}});
     return d;
 }
 
 bool Inside(const QRectF &outer, const QRectF &r)
 {
-    return r.left() >= outer.left() - Near && r.right() <= outer.right() + Near && r.top() >= outer.top() - Near &&
-           r.bottom() <= outer.bottom() + Near;
+    return r.left() >= outer.left() - Near && r.right() <= outer.right() + Near && r.top() >= outer.top() - Near
+        && r.bottom() <= outer.bottom() + Near;
 }
 
 void Expect_Apart(const std::vector<QRectF> &rects, const char *what)
@@ -178,8 +179,8 @@ TEST(Chart, TicksAreIntegersThatReachTheLargestValue)
         QSizeF size;
     };
     const Case cases[] = {
-        {0, 0, {560, 260}},   {0.4, 0, {560, 260}}, {1, 0, {560, 260}},       {7, 0, {560, 260}},
-        {13, 0, {300, 260}},  {13, 0, {560, 900}},  {99, 100, {560, 260}},    {150, 100, {560, 260}},
+        {0, 0, {560, 260}},    {0.4, 0, {560, 260}},  {1, 0, {560, 260}},    {7, 0, {560, 260}},
+        {13, 0, {300, 260}},   {13, 0, {560, 900}},   {99, 100, {560, 260}}, {150, 100, {560, 260}},
         {1234, 0, {560, 260}}, {1e12, 0, {560, 260}},
     };
     for (const Case &c : cases)

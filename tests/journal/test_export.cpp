@@ -124,11 +124,11 @@ TEST_F(Two_Students, JournalCsvByteForByte)
 {
     jr::Filter all;
     all.Modes = jr::Mode_Filter::All;
-    const QByteArray expected = QStringLiteral(
-        "\xFEFF"
-        "Студент;Группа;Дата;Режим;Ответов;Верных;Оценка;Время;Состояние\r\n"
-        "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;2;02:10;не завершён\r\n"
-        "\"Сидоров; \"\"С\"\"\";Группа 3;16.12.26;Тренировка;1;1;5;01:00;—\r\n").toUtf8();
+    const QByteArray expected = QStringLiteral("\xFEFF"
+                                               "Студент;Группа;Дата;Режим;Ответов;Верных;Оценка;Время;Состояние\r\n"
+                                               "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;2;02:10;не завершён\r\n"
+                                               "\"Сидоров; \"\"С\"\"\";Группа 3;16.12.26;Тренировка;1;1;5;01:00;—\r\n")
+                                    .toUtf8();
     EXPECT_EQ(jr::Journal_Csv(J, jr::Select_Runs(J, all)), expected);
 }
 
@@ -195,8 +195,8 @@ TEST_F(Two_Students, CsvCommandExitCodes)
             EXPECT_TRUE(c.Out.isEmpty());
         }
     }
-    const Command filtered = Run_Csv({"--csv", "--tests-only", "--group", "Группа 3", "--from", "17.12.2026", "--to",
-                                      "2026-12-17", dir});
+    const Command filtered =
+        Run_Csv({"--csv", "--tests-only", "--group", "Группа 3", "--from", "17.12.2026", "--to", "2026-12-17", dir});
     EXPECT_EQ(filtered.Code, 0);
     EXPECT_EQ(filtered.Out.count("\r\n"), 2); // the header and Петров's test
     EXPECT_TRUE(filtered.Out.contains("Петров"));

@@ -33,7 +33,9 @@ TEST(Judge, VerdictAndReasonForEachKindOfMistake)
         {"arc 3 right", Make(3, 2, 1, 0, {12, 13, 14, 15, 16, 17}), {}},
         {"arc 3 extra point", Make(3, 2, 1, 0, {12, 13, 14, 15, 16, 17, 18}), {"лишние точки 18"}},
         {"arc 3 missing point", Make(3, 2, 1, 0, {12, 13, 14, 15, 16}), {"не отмечены точки 17"}},
-        {"arc 3 missing and extra", Make(3, 2, 1, 0, {1, 14, 15, 16, 17}), {"не отмечены точки 12–13", "лишние точки 1"}},
+        {"arc 3 missing and extra",
+         Make(3, 2, 1, 0, {1, 14, 15, 16, 17}),
+         {"не отмечены точки 12–13", "лишние точки 1"}},
         {"arc 3 wrong scheme", Make(3, 2, 2, 0, {12, 13, 14, 15, 16, 17}), {"неверная схема: показана 2, нужна 1"}},
         {"arc 1 on diagram 4", Make(1, 4, 3, 0, {27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}), {}},
         {"arc 1 on diagram 1", Make(1, 1, 3, 0, {27, 28}), {"неверная диаграмма: показана 1, нужна 3 или 4"}},
@@ -47,7 +49,9 @@ TEST(Judge, VerdictAndReasonForEachKindOfMistake)
         {"choice 82 crank outside", Make(82, 4, 4, 57, {1}), {"кривошип в положении 57 вне допустимых "}},
         {"choice 83 wrap-around range", Make(83, 4, 4, 10, {}), {"кривошип в положении 10 вне допустимых 0–2, 69–72"}},
         {"choice 82 wrong scheme", Make(82, 4, 2, 60, {}), {"неверная схема: показана 2, нужна 3 или 4"}},
-        {"choice 82 wrong scheme and crank", Make(82, 4, 1, 5, {}), {"неверная схема: показана 1, нужна 3 или 4", "кривошип в положении 5 вне допустимых "}},
+        {"choice 82 wrong scheme and crank",
+         Make(82, 4, 1, 5, {}),
+         {"неверная схема: показана 1, нужна 3 или 4", "кривошип в положении 5 вне допустимых "}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -65,10 +69,7 @@ TEST(Judge, RangesText)
     EXPECT_EQ(jr::Ranges_Text({}), QString());
 }
 
-QColor Pixel(const QImage &image, QPointF p)
-{
-    return image.pixelColor(p.toPoint());
-}
+QColor Pixel(const QImage &image, QPointF p) { return image.pixelColor(p.toPoint()); }
 
 // Question 3 answered on diagram 2 with marker 17 missing and 18 extra: filled student
 // dots on 12..16 and 18, expected rings on 12..17.

@@ -92,8 +92,10 @@ TEST_F(Folder, RunsOfAFileMixingDaysAndModes)
 TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
 {
     fx::Write(Path(QStringLiteral("a.pkd")),
-              {fx::First(), Answer(1, fx::Right_Arc, 1, 5), Answer(2, fx::Wrong_Arc, 2, 5), Answer(3, fx::Right_Point, 3, 5)});
-    fx::Write(Path(QStringLiteral("b.pkd")), {fx::First(), Answer(4, fx::Wrong_Arc, 7, 5), Answer(5, fx::Right_Arc, 8, 5)});
+              {fx::First(), Answer(1, fx::Right_Arc, 1, 5), Answer(2, fx::Wrong_Arc, 2, 5),
+               Answer(3, fx::Right_Point, 3, 5)});
+    fx::Write(Path(QStringLiteral("b.pkd")),
+              {fx::First(), Answer(4, fx::Wrong_Arc, 7, 5), Answer(5, fx::Right_Arc, 8, 5)});
     const jr::Journal j = Load();
     ASSERT_EQ(j.Runs.size(), 2u);
     const auto &a = j.Files[j.Runs[0].File].Answers;
@@ -209,12 +211,15 @@ TEST_F(Folder, ABigFolderLoadsAsOnePassInNameOrder)
 
 TEST(Dates, OrdersOfTheModuleAndOfOtherComputers)
 {
-    const std::pair<const char *, QDate> cases[] = {
-        {"17.12.26", QDate(2026, 12, 17)},   {"7.1.26", QDate(2026, 1, 7)},
-        {"17.12.2026", QDate(2026, 12, 17)}, {"12/17/26", QDate(2026, 12, 17)},
-        {"26-12-17", QDate(2026, 12, 17)},   {"2026-12-17", QDate(2026, 12, 17)},
-        {"17.13.26", QDate()},               {"", QDate()},
-        {"вчера", QDate()}};
+    const std::pair<const char *, QDate> cases[] = {{"17.12.26", QDate(2026, 12, 17)},
+                                                    {"7.1.26", QDate(2026, 1, 7)},
+                                                    {"17.12.2026", QDate(2026, 12, 17)},
+                                                    {"12/17/26", QDate(2026, 12, 17)},
+                                                    {"26-12-17", QDate(2026, 12, 17)},
+                                                    {"2026-12-17", QDate(2026, 12, 17)},
+                                                    {"17.13.26", QDate()},
+                                                    {"", QDate()},
+                                                    {"вчера", QDate()}};
     for (const auto &[text, date] : cases)
         EXPECT_EQ(jr::Parse_Date(QString::fromUtf8(text)), date) << text;
 }

@@ -26,25 +26,18 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 const QDate Today(2026, 12, 17);
 
-QString Lists()
-{
-    return QStringLiteral(ZARENT_SITE_DIR "/Списки");
-}
+QString Lists() { return QStringLiteral(ZARENT_SITE_DIR "/Списки"); }
 
 QString Text(const QTableView *view, int row, int column)
 {
     return view->model()->index(row, column).data().toString();
 }
 
-int Rows(const QTableView *view)
-{
-    return view->model()->rowCount();
-}
+int Rows(const QTableView *view) { return view->model()->rowCount(); }
 
 QByteArray Read(const QString &path)
 {
@@ -136,14 +129,15 @@ protected:
         Click("But_Open_Run");
         auto *run = W.findChild<TRun_View *>(QStringLiteral("Run_View"));
         ASSERT_TRUE(run);
-        EXPECT_EQ(run->windowTitle(), QStringLiteral("%1 — %2, %3")
-                                          .arg(Cell(row, jr::Column::Student), Cell(row, jr::Column::Mode),
-                                               Cell(row, jr::Column::Date)));
+        EXPECT_EQ(run->windowTitle(),
+                  QStringLiteral("%1 — %2, %3")
+                      .arg(Cell(row, jr::Column::Student), Cell(row, jr::Column::Mode), Cell(row, jr::Column::Date)));
         delete run;
         Click("But_Pdf");
-        EXPECT_EQ(Suggested_Pdf, QStringLiteral("%1 %2.pdf")
-                                     .arg(Cell(row, jr::Column::Group), Cell(row, jr::Column::Date))
-                                     .replace(u'/', u'-'));
+        EXPECT_EQ(Suggested_Pdf,
+                  QStringLiteral("%1 %2.pdf")
+                      .arg(Cell(row, jr::Column::Group), Cell(row, jr::Column::Date))
+                      .replace(u'/', u'-'));
     }
 
     QTemporaryDir Dir;
@@ -249,16 +243,18 @@ TEST_F(Window, ChartsShowTheShownRuns)
     const auto *model = static_cast<const jr::Journal_Proxy *>(view->model());
     const jr::Summary all = jr::Summarize(*W.Journal(), model->Rows());
     EXPECT_EQ(marks_chart->Chart().Sets.size(), W.Journal()->Groups.size());
-    EXPECT_EQ(marks_of_groups(), (std::array<double, 4>{double(all.Marks[0]), double(all.Marks[1]),
-                                                        double(all.Marks[2]), double(all.Marks[3])}));
+    EXPECT_EQ(marks_of_groups(),
+              (std::array<double, 4>{double(all.Marks[0]), double(all.Marks[1]), double(all.Marks[2]),
+                                     double(all.Marks[3])}));
 
     auto *group = Get<QComboBox>("Cb_Group");
     group->setCurrentIndex(group->findText(QStringLiteral("Группа 2")));
     ASSERT_EQ(marks_chart->Chart().Sets.size(), 1u);
     EXPECT_EQ(marks_chart->Chart().Sets[0].Name, QStringLiteral("Группа 2"));
     const jr::Summary one = jr::Summarize(*W.Journal(), model->Rows());
-    EXPECT_EQ(marks_of_groups(), (std::array<double, 4>{double(one.Marks[0]), double(one.Marks[1]),
-                                                        double(one.Marks[2]), double(one.Marks[3])}));
+    EXPECT_EQ(marks_of_groups(),
+              (std::array<double, 4>{double(one.Marks[0]), double(one.Marks[1]), double(one.Marks[2]),
+                                     double(one.Marks[3])}));
 
     // No run shown: empty charts, still drawn.
     Get<QLineEdit>("Ed_Student")->setText(QStringLiteral("Нет такого студента"));
@@ -310,8 +306,8 @@ TEST_F(Window, ColumnTitlesAreTheSameInTheWindowTheCsvsAndTheDayReport)
     for (const jr::Column c : {jr::Column::Student, jr::Column::Answers, jr::Column::Right, jr::Column::Mark,
                                jr::Column::Time, jr::Column::Status})
         EXPECT_TRUE(html.contains(u'>' + runs[int(c)] + QStringLiteral("</th>"))) << runs[int(c)].toStdString();
-    for (const jr::Item_Column c : {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility,
-                                    jr::Item_Column::Text})
+    for (const jr::Item_Column c :
+         {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility, jr::Item_Column::Text})
         EXPECT_TRUE(html.contains(u'>' + items[int(c)] + QStringLiteral("</th>"))) << items[int(c)].toStdString();
 }
 

@@ -35,10 +35,7 @@ const QString App_Caption = QStringLiteral("ЗАРЕНТ - система кон
 const QString Missing_Library_Text =
     QStringLiteral("Не найден один из служебных файлов. Работа с выбранным разделом невозможна.");
 
-QByteArray Hex(const QString &text)
-{
-    return "[" + zp::To_Cp1251(text).toHex() + "]";
-}
+QByteArray Hex(const QString &text) { return "[" + zp::To_Cp1251(text).toHex() + "]"; }
 
 QStringList Items(const QListWidget *list)
 {
@@ -153,10 +150,18 @@ TEST_F(Launcher, WindowIsFoundAsTheContractSaysAndSitsWhereTheFormPutsIt)
 
     // Each control is found by its name as well as through its member.
     const std::pair<const char *, QWidget *> controls[] = {
-        {"Label1", window->Label1},           {"Label4", window->Label4},         {"L_Vt_Ring", window->L_Vt_Ring},
-        {"L_Ind_Diag", window->L_Ind_Diag},   {"L_TA", window->L_TA},             {"L_Tb", window->L_Tb},
-        {"L_GroupList", window->L_GroupList}, {"GroupList", window->GroupList},   {"L_NameList", window->L_NameList},
-        {"NameList", window->NameList},       {"L_ModeList", window->L_ModeList}, {"ModeList", window->ModeList},
+        {"Label1", window->Label1},
+        {"Label4", window->Label4},
+        {"L_Vt_Ring", window->L_Vt_Ring},
+        {"L_Ind_Diag", window->L_Ind_Diag},
+        {"L_TA", window->L_TA},
+        {"L_Tb", window->L_Tb},
+        {"L_GroupList", window->L_GroupList},
+        {"GroupList", window->GroupList},
+        {"L_NameList", window->L_NameList},
+        {"NameList", window->NameList},
+        {"L_ModeList", window->L_ModeList},
+        {"ModeList", window->ModeList},
         {"But_FIO_Ok", window->But_FIO_Ok},
     };
     for (const auto &[name, control] : controls)
@@ -176,14 +181,38 @@ TEST_F(Launcher, ControlsHaveTheirPlacesFontsColoursAndCaptions)
         const char *caption;
     } labels[] = {
         {"Label1", {72, 16, 221, 33}, "Courier New", 29, true, true, QColor(0, 0, 255), "ЗАРЕНТ"},
-        {"Label4", {56, 136, 588, 27}, "Courier New", 24, true, false, QColor(128, 0, 0),
+        {"Label4",
+         {56, 136, 588, 27},
+         "Courier New",
+         24,
+         true,
+         false,
+         QColor(128, 0, 0),
          "Система контроля знаний по разделам курса:"},
-        {"L_Vt_Ring", {16, 176, 676, 23}, "Courier New", 21, false, false, Black,
+        {"L_Vt_Ring",
+         {16, 176, 676, 23},
+         "Courier New",
+         21,
+         false,
+         false,
+         Black,
          "1. Круговые диаграммы фаз газораспределения дизелей."},
-        {"L_Ind_Diag", {16, 208, 676, 23}, "Courier New", 21, false, false, Black,
+        {"L_Ind_Diag",
+         {16, 208, 676, 23},
+         "Courier New",
+         21,
+         false,
+         false,
+         Black,
          "2. Индикаторные диаграммы рабочих процессов дизелей."},
         {"L_TA", {16, 240, 403, 23}, "Courier New", 21, false, false, Black, "3. Топливо и продукты сгорания."},
-        {"L_Tb", {16, 272, 650, 23}, "Courier New", 21, false, false, Black,
+        {"L_Tb",
+         {16, 272, 650, 23},
+         "Courier New",
+         21,
+         false,
+         false,
+         Black,
          "4. Тепловой баланс двигателя внутреннего сгорания."},
         {"L_GroupList", {28, 400, 154, 16}, "MS Sans Serif", 13, false, false, Red, "Выберите Вашу группу:"},
         {"L_NameList", {300, 400, 148, 16}, "MS Sans Serif", 13, false, false, Red, "Выберите Ваше Ф.И.О.:"},
@@ -203,7 +232,8 @@ TEST_F(Launcher, ControlsHaveTheirPlacesFontsColoursAndCaptions)
         // The stand-in font has Cyrillic letters, and the caption fits the label's width.
         const QFontMetrics metrics(label->font());
         for (const QChar c : label->text())
-            EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
+            EXPECT_TRUE(metrics.inFont(c))
+                << QString(c).toStdString() << " in " << QFontInfo(label->font()).family().toStdString();
         EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
     }
 
@@ -290,8 +320,8 @@ TEST_F(Launcher, StepsAppearInOrderAndFillTheRecord)
 {
     Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\nБелова Анна Игоревна\r\n"));
     const auto *w = window.get();
-    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
-                        w->But_FIO_Ok});
+    Expect_Visible(
+        {}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
 
     Click(window->L_Ind_Diag);
     Expect_Visible({w->L_GroupList, w->GroupList},
@@ -430,8 +460,8 @@ TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
 
-    const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
-                           + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
+    const QString fallback =
+        QStringLiteral("Ответы будут записаны в файл ") + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
     const QString texts[] = {
         QStringLiteral("Не найден список группы. ") + fallback,
         QStringLiteral("Список группы %1 не прочитан: Это каталог, а не обычный файл.\n")
@@ -477,7 +507,8 @@ TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
         {0, "Список группы Списки/Группа 1.doc не прочитан: Это канал (FIFO), а не обычный файл."},
         {1, "Список группы Списки/Группа 2.doc не прочитан: Это символическая ссылка, а не обычный файл."},
         {4, "Список группы Списки/Группа 5.doc не прочитан: Это символическая ссылка, а не обычный файл."},
-        {5, "Список группы Списки/Группа 6.doc не прочитан: файл длиннее 4194304 байт, такого списка группы не бывает."},
+        {5,
+         "Список группы Списки/Группа 6.doc не прочитан: файл длиннее 4194304 байт, такого списка группы не бывает."},
     };
     Click(window->L_Vt_Ring);
     for (const auto &c : cases) {
@@ -485,8 +516,9 @@ TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
         Pick(window->GroupList, c.Row);
         const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].Text, QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
-                                     + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
+        EXPECT_EQ(boxes[0].Text,
+                  QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
+                      + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
         EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
         EXPECT_TRUE(window->ModeList->isVisible());
     }
@@ -510,7 +542,9 @@ TEST_F(Launcher, ListsInUtf8OrCodePage1251)
         {"code page 1251", zp::To_Cp1251(names), {"Ёлкина Алёна", "Щукин Юрий"}},
         {"code page 1251 of only ASCII", "Ivanov\r\nPetrov", {"Ivanov", "Petrov"}},
         {"code page 1251 that starts like UTF-8", "\xD0\xE0\xE9", {"Рай"}},
-        {"UTF-8 cut in the last character", QByteArray("\xD0\xA0\xD0"), {QStringLiteral("Р") + QChar(0xA0) + QStringLiteral("Р")}},
+        {"UTF-8 cut in the last character",
+         QByteArray("\xD0\xA0\xD0"),
+         {QStringLiteral("Р") + QChar(0xA0) + QStringLiteral("Р")}},
     };
     Click(window->L_Vt_Ring);
     int group = 0;
@@ -526,8 +560,7 @@ TEST_F(Launcher, ListsInUtf8OrCodePage1251)
 TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
 {
     // "a\0b" would reach the module as "a", "Müller" as "M?ller": each as another name.
-    Write_List(QStringLiteral("Группа 1"),
-               QByteArray("a\0b\n", 4) + QStringLiteral("Müller\nГусев Иван\n").toUtf8());
+    Write_List(QStringLiteral("Группа 1"), QByteArray("a\0b\n", 4) + QStringLiteral("Müller\nГусев Иван\n").toUtf8());
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
     Pick(window->NameList, 2);
@@ -536,10 +569,13 @@ TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
         int Row;
         QString Text;
     } cases[] = {
-        {0, QStringLiteral("Ф.И.О. «a") + QChar(0) + QStringLiteral("b» нельзя записать в протокол: в нём есть нулевой символ. "
-                                                                   "Исправьте список группы.")},
-        {1, QStringLiteral("Ф.И.О. «Müller» нельзя записать в протокол: в нём есть знаки, которых нет в кодировке "
-                           "Windows-1251: ü. Исправьте список группы.")},
+        {0,
+         QStringLiteral("Ф.И.О. «a") + QChar(0)
+             + QStringLiteral("b» нельзя записать в протокол: в нём есть нулевой символ. "
+                              "Исправьте список группы.")},
+        {1,
+         QStringLiteral("Ф.И.О. «Müller» нельзя записать в протокол: в нём есть знаки, которых нет в кодировке "
+                        "Windows-1251: ü. Исправьте список группы.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
@@ -651,9 +687,10 @@ TEST_F(Launcher, ModuleReceivesTheRecordAsCodePage1251Bytes)
     const QByteArray group("\xC3\xF0\xF3\xEF\xEF\xE0 7 ");
     const QStringList calls = Calls();
     ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[1], QStringLiteral("Show %1 [%2] [%3] [%4] 0")
-                            .arg(Window_Pointer(), QString::fromLatin1(name.toHex()),
-                                 QString::fromLatin1(group.toHex()), QString::fromLatin1(QByteArray("05.03.26").toHex())));
+    EXPECT_EQ(calls[1],
+              QStringLiteral("Show %1 [%2] [%3] [%4] 0")
+                  .arg(Window_Pointer(), QString::fromLatin1(name.toHex()), QString::fromLatin1(group.toHex()),
+                       QString::fromLatin1(QByteArray("05.03.26").toHex())));
 }
 
 TEST_F(Launcher, ModuleWrittenInCHandsControlBack)
@@ -673,9 +710,9 @@ TEST_F(Launcher, ModuleWrittenInCHandsControlBack)
         EXPECT_EQ(Vars::Lib_Handle, nullptr);
         Expect_Back_In_Registration();
         const auto *w = window.get();
-        Expect_Visible({w->Label1, w->Label4, w->L_Vt_Ring, w->L_Ind_Diag, w->L_TA, w->L_Tb},
-                       {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
-                        w->But_FIO_Ok});
+        Expect_Visible(
+            {w->Label1, w->Label4, w->L_Vt_Ring, w->L_Ind_Diag, w->L_TA, w->L_Tb},
+            {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
         EXPECT_EQ(window->L_TA->Tag, 1);
     }
 }
@@ -693,8 +730,8 @@ TEST_F(Launcher, AfterARunNoKeyStartsAnythingUntilAModeIsPickedAgain)
     QFile::remove(log);
 
     const auto *w = window.get();
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Space,
-                              Qt::Key_Down, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Return}) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Down,
+                              Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Return}) {
         const QWidget *focus = window->focusWidget();
         EXPECT_TRUE(focus == nullptr || focus->isVisible()) << focus->objectName().toStdString();
         QTest::keyClick(window->windowHandle(), key);
@@ -702,8 +739,8 @@ TEST_F(Launcher, AfterARunNoKeyStartsAnythingUntilAModeIsPickedAgain)
     EXPECT_TRUE(Calls().isEmpty());
     EXPECT_EQ(Vars::Lib_Handle, nullptr);
     Expect_Back_In_Registration();
-    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
-                        w->But_FIO_Ok});
+    Expect_Visible(
+        {}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
 
     // The next student goes through the steps again, and then the button starts the run.
     Register(window->L_Ind_Diag);
@@ -720,8 +757,8 @@ TEST_F(Launcher, CompletionWithoutAModuleOnlyReturnsToTheStart)
     QCoreApplication::processEvents();
     Expect_Back_In_Registration();
     const auto *w = window.get();
-    Expect_Visible({}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList,
-                        w->But_FIO_Ok});
+    Expect_Visible(
+        {}, {w->L_GroupList, w->GroupList, w->L_NameList, w->NameList, w->L_ModeList, w->ModeList, w->But_FIO_Ok});
     EXPECT_EQ(window->L_Vt_Ring->Tag, 1);
     EXPECT_STREQ(Vars::Pup_Data.Name, "x");
     EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());

@@ -37,11 +37,10 @@ TEST(Cp1251, KnownBytesDecodeToTheirCharacters)
         unsigned char byte;
         char16_t character;
     } cases[] = {
-        {0x41, u'A'},    {0x7F, 0x007F},  {0xC0, u'А'}, {0xDF, u'Я'}, {0xE0, u'а'},
-        {0xFF, u'я'},    {0xA8, u'Ё'},    {0xB8, u'ё'}, {0xB9, u'№'}, {0x88, u'€'},
-        {0x80, u'Ђ'},    {0x96, u'–'},    {0x97, u'—'}, {0xAB, u'«'}, {0xBB, u'»'},
-        {0xA0, 0x00A0},  {0xA5, u'Ґ'},    {0xB4, u'ґ'}, {0xB2, u'І'}, {0xBF, u'ї'},
-        {0x98, 0xFFFD},  {0x00, 0x0000},
+        {0x41, u'A'}, {0x7F, 0x007F}, {0xC0, u'А'},   {0xDF, u'Я'},   {0xE0, u'а'}, {0xFF, u'я'},
+        {0xA8, u'Ё'}, {0xB8, u'ё'},   {0xB9, u'№'},   {0x88, u'€'},   {0x80, u'Ђ'}, {0x96, u'–'},
+        {0x97, u'—'}, {0xAB, u'«'},   {0xBB, u'»'},   {0xA0, 0x00A0}, {0xA5, u'Ґ'}, {0xB4, u'ґ'},
+        {0xB2, u'І'}, {0xBF, u'ї'},   {0x98, 0xFFFD}, {0x00, 0x0000},
     };
     for (const auto &c : cases) {
         const char byte = static_cast<char>(c.byte);
@@ -93,9 +92,9 @@ TEST_F(ShortDate, IsTheSameTextInEveryLocale)
     // the texts they write.
     const QDate date(2026, 3, 5);
     const std::pair<QLocale::Language, QLocale::Territory> locales[] = {
-        {QLocale::Russian, QLocale::Russia},         {QLocale::English, QLocale::UnitedStates},
-        {QLocale::English, QLocale::UnitedKingdom},  {QLocale::Japanese, QLocale::Japan},
-        {QLocale::Hungarian, QLocale::Hungary},      {QLocale::Dutch, QLocale::Netherlands},
+        {QLocale::Russian, QLocale::Russia},        {QLocale::English, QLocale::UnitedStates},
+        {QLocale::English, QLocale::UnitedKingdom}, {QLocale::Japanese, QLocale::Japan},
+        {QLocale::Hungarian, QLocale::Hungary},     {QLocale::Dutch, QLocale::Netherlands},
     };
     for (const auto &[language, territory] : locales) {
         QLocale::setDefault(QLocale(language, territory));
@@ -293,14 +292,16 @@ TEST(Windows, LauncherIsFoundByClassNameAndTitleEvenWhenHidden)
 
 TEST(Resources, PictureIsFoundWhateverTheCaseAndExtension)
 {
-    const QImage dot = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("point_DOT"), QSize(12, 12));
+    const QImage dot =
+        zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("point_DOT"), QSize(12, 12));
     ASSERT_FALSE(dot.isNull());
     EXPECT_EQ(dot.size(), QSize(12, 12));
     // Drawn red on the left half, and on white where the drawing leaves it bare.
     EXPECT_EQ(dot.pixelColor(2, 6), QColor(255, 0, 0));
     EXPECT_EQ(dot.pixelColor(10, 6), QColor(255, 255, 255));
     // The same drawing under a name without an extension is known by its content.
-    const QImage bare = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("Bare_Dot"), QSize(12, 12));
+    const QImage bare =
+        zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("Bare_Dot"), QSize(12, 12));
     EXPECT_EQ(bare, dot);
 
     const QImage tiny = zp::Load_Bitmap_Resource(QStringLiteral(":/Fixture"), QStringLiteral("TINY"), QSize(40, 40));
@@ -384,7 +385,8 @@ TEST_F(Planted, PlatformLayerComesFromTheProgramsFolder)
         // Their own folder and nothing else: no RUNPATH, which comes after LD_LIBRARY_PATH,
         // and no empty entry, which stands for the working folder.
         QProcess elf;
-        elf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(ZARENT_BIN_DIR) + QString::fromLatin1(binary)});
+        elf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("-d"), QStringLiteral(ZARENT_BIN_DIR) + QString::fromLatin1(binary)});
         ASSERT_TRUE(elf.waitForFinished(30000));
         const QByteArray dynamic = elf.readAllStandardOutput();
         EXPECT_TRUE(dynamic.contains("Library rpath: [$ORIGIN]\n")) << dynamic.toStdString();
@@ -422,9 +424,10 @@ TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             continue;
         }
-        EXPECT_EQ(refusal, QString::fromUtf8(c.Refusal).replace("%1", library).replace("%2", folder.path())
-                               + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
-                                                "Сообщите администратору."));
+        EXPECT_EQ(refusal,
+                  QString::fromUtf8(c.Refusal).replace("%1", library).replace("%2", folder.path())
+                      + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
+                                       "Сообщите администратору."));
     }
     ::chmod(dir.constData(), 0700);
 }

@@ -3,10 +3,7 @@
 #include "crank_model.h"
 #include "question_bank.h"
 
-TSel_Var::TSel_Var()
-{
-    setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251));
-}
+TSel_Var::TSel_Var() { setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251)); }
 
 bool TSel_Var::event(QEvent *e)
 {
@@ -106,7 +103,10 @@ void Module_Test::Answer(bool right)
             if (exp.Exp_Sch != s)
                 continue;
             Show(S().Diag_Num, s);
-            QPushButton *spin = s == 1 ? Btn("SpinBtn3") : s == 2 ? Btn("SpinBtn4") : s == 3 ? Btn("SpinBtn1") : Btn("SpinBtn2");
+            QPushButton *spin = s == 1 ? Btn("SpinBtn3")
+                : s == 2               ? Btn("SpinBtn4")
+                : s == 3               ? Btn("SpinBtn1")
+                                       : Btn("SpinBtn2");
             for (int turns = 0; turns <= vt::Last_Position(s) + 1; ++turns) {
                 if ((exp.Exp_Cranks[S().Crank_Pos] == 1) == right)
                     break;

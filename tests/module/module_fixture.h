@@ -70,7 +70,11 @@ protected:
     // Answers the question on the screen right (or wrong) by clicking as a student would.
     void Answer(bool right);
     QString Prot_Path() const { return S().Prot_Name; }
-    void Process() { QCoreApplication::sendPostedEvents(); QCoreApplication::processEvents(); }
+    void Process()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     QTemporaryDir Work;
     QString Old_Dir;

@@ -23,7 +23,8 @@ std::vector<vt::Prot_Rec> Read_All(const QString &path)
     return records;
 }
 
-vt::Prot_Rec Answer_Record(uint8_t no, uint8_t que, const QString &date, const QString &regim, const QString &time = "01:02")
+vt::Prot_Rec Answer_Record(uint8_t no, uint8_t que, const QString &date, const QString &regim,
+                           const QString &time = "01:02")
 {
     vt::Prot_Rec r{};
     r.No = no;
@@ -221,8 +222,9 @@ TEST_F(Module_Test, ReviewCyclesThroughThreeTrainingAnswers)
 TEST_F(Module_Test, ReviewShowsTheFirstRecordsDataThenEachAnswersOwn)
 {
     Start(1, "Смирнов");
-    Write_File(Prot_Path(), {First_Record("Смирнов"), Answer_Record(1, 5, "02.09.26", "Тестирование", "03:04"),
-                             Answer_Record(2, 6, "03.09.26", "Тренировка", "05:06")});
+    Write_File(Prot_Path(),
+               {First_Record("Смирнов"), Answer_Record(1, 5, "02.09.26", "Тестирование", "03:04"),
+                Answer_Record(2, 6, "03.09.26", "Тренировка", "05:06")});
     const QString regim_before = Lbl("L_Regim")->text();
     Click(Btn("But_Que_Rew"));
     EXPECT_EQ(Lbl("L_Date")->text(), "01.09.26");
@@ -285,8 +287,9 @@ TEST_F(Module_Test, ReviewAfterATestShowsOnlyTodaysTestAndItsStopClosesTheWindow
 {
     const QString today = zp::Today_Short_Date();
     Start(0, "Тестируемый");
-    Write_File(Prot_Path(), {First_Record("Тестируемый"), Answer_Record(1, 7, "10.12.26", "Тестирование"),
-                             Answer_Record(1, 8, today, "Тренировка")});
+    Write_File(Prot_Path(),
+               {First_Record("Тестируемый"), Answer_Record(1, 7, "10.12.26", "Тестирование"),
+                Answer_Record(1, 8, today, "Тренировка")});
     for (int n = 1; n <= 15; ++n)
         Answer(n < 14);
     Click(Btn("But_Que_Rew"));
@@ -330,8 +333,9 @@ TEST_F(Module_Test, ReviewOfAMissingOrBrokenOrEmptyProtocol)
     Click(Btn("But_Que_Rew"));
     boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].Text, "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
-                                 + ": последняя запись неполная (длина файла 259 байт не кратна 256)");
+    EXPECT_EQ(boxes[0].Text,
+              "Не удалось открыть протокол. \nОшибка чтения протокола " + Prot_Path()
+                  + ": последняя запись неполная (длина файла 259 байт не кратна 256)");
     EXPECT_EQ(S().Review_Mode, 0);
     EXPECT_TRUE(Btn("But_Answer")->isEnabled());
     EXPECT_TRUE(F()->isVisible());
@@ -357,8 +361,9 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     // The retest check says once that it could not look, and the test goes on.
     auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].Text, "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
-                                 + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(boxes[0].Text,
+              "Не удалось проверить, выполнялся ли тест сегодня.\nОшибка чтения протокола " + path
+                  + ": Это канал (FIFO), а не обычный файл");
     EXPECT_EQ(Lbl("L_Regim")->text(), "Тестирование");
     EXPECT_TRUE(F()->isVisible());
     // An answer cannot be recorded there and is not counted.
@@ -374,8 +379,9 @@ TEST_F(Module_Test, APipeOrLinkInPlaceOfTheProtocolIsNamedAndTheRunGoesOn)
     Click(Btn("But_Que_Rew"));
     boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].Text, "Не удалось открыть протокол. \nОшибка чтения протокола " + path
-                                 + ": Это канал (FIFO), а не обычный файл");
+    EXPECT_EQ(boxes[0].Text,
+              "Не удалось открыть протокол. \nОшибка чтения протокола " + path
+                  + ": Это канал (FIFO), а не обычный файл");
     EXPECT_EQ(S().Review_Mode, 0);
 
     // A link to another student's protocol: nothing goes through it.
@@ -428,7 +434,8 @@ TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
     Click(Btn("But_Answer"));
     auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].Text, "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
+    EXPECT_EQ(boxes[0].Text,
+              "Не выбраны диаграмма и схема. Выберите их кнопками \"Выбор диаграммы\" и \"Выбор схемы\".");
     EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
     EXPECT_EQ(Lbl("Ques_Num")->text(), "1") << "the question stays";
 
@@ -468,7 +475,8 @@ TEST_F(Module_Test, AHugeNameMakesAShortBox)
 TEST_F(Module_Test, AWholeTestScripted)
 {
     Start(0, "Выпускник");
-    const std::array<bool, 15> right{true, true, false, true, true, true, false, true, true, true, true, true, true, false, true};
+    const std::array<bool, 15> right{true, true, false, true, true, true,  false, true,
+                                     true, true, true,  true, true, false, true};
     for (bool r : right)
         Answer(r);
     ASSERT_EQ(S().Test_Done, 1);
@@ -524,7 +532,8 @@ TEST_F(Module_Test, ATrainingAnswerIsTheSameBytesOnEverySystem)
         const auto *record = reinterpret_cast<const vt::Prot_Rec *>(bytes.constData() + at);
         EXPECT_EQ(vt::Get_Short(record->Date, 8), zp::Today_Short_Date());
         // The clock as the run shows it: "00 : 00" until its first tick, then "mm:ss".
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d ?: ?\\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^\\d\\d ?: ?\\d\\d$")).match(vt::Get_Short(record->Time, 8)).hasMatch())
             << vt::Get_Short(record->Time, 8).toStdString();
         for (const size_t field : {offsetof(vt::Prot_Rec, Time), offsetof(vt::Prot_Rec, Date)})
             bytes.replace(at + qsizetype(field), 9, expected.mid(at + qsizetype(field), 9));

@@ -18,10 +18,7 @@ int Shown_Count(const std::array<QFrame *, 4> &panels)
     return static_cast<int>(std::count_if(panels.begin(), panels.end(), [](QFrame *p) { return !p->isHidden(); }));
 }
 
-QColor Centre_Colour(const vt::TImage *m)
-{
-    return m->Picture().pixelColor(2, 2);
-}
+QColor Centre_Colour(const vt::TImage *m) { return m->Picture().pixelColor(2, 2); }
 
 vt::Prot_Rec Record_Of(uint8_t que, const QString &date, const QString &regim)
 {
@@ -117,8 +114,14 @@ TEST_F(Module_Test, RotateButtonsTurnTheCrankAndLoadAHeadPictureOnlyWhenItChange
     // Every position of every scheme, turned by its button, matches the crank model and
     // the crank geometry.
     for (uint8_t s = 1; s <= 4; ++s) {
-        QPushButton *spin = s == 1 ? Btn("SpinBtn3") : s == 2 ? Btn("SpinBtn4") : s == 3 ? Btn("SpinBtn1") : Btn("SpinBtn2");
-        vt::TImage *piston = s == 1 ? Img("Piston3") : s == 2 ? Img("Piston4") : s == 3 ? Img("Piston1") : Img("Piston2");
+        QPushButton *spin = s == 1 ? Btn("SpinBtn3")
+            : s == 2               ? Btn("SpinBtn4")
+            : s == 3               ? Btn("SpinBtn1")
+                                   : Btn("SpinBtn2");
+        vt::TImage *piston = s == 1 ? Img("Piston3")
+            : s == 2                ? Img("Piston4")
+            : s == 3                ? Img("Piston1")
+                                    : Img("Piston2");
         vt::TImage *fuel = s == 1 ? Img("Fuel3") : s == 2 ? Img("Fuel4") : s == 3 ? Img("Fuel1") : Img("Fuel2");
         vt::TImage *head = s == 1 ? Img("KrCyl3") : s == 3 ? Img("KrCyl1") : s == 4 ? Img("KrCyl2") : nullptr;
         Run().Set_Crank(s, vt::Last_Position(s));
@@ -149,9 +152,12 @@ TEST_F(Module_Test, StepBackButtonsTurnTheCrankBackAndTheAngleFollows)
         const char *shown;
     };
     const Case cases[] = {
-        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 8, 7, "φ = 70°"},   {1, Btn("SpinBack3"), Lbl("L_Crank3"), 0, 35, "φ = 350°"},
-        {2, Btn("SpinBack4"), Lbl("L_Crank4"), 0, 40, "φ = 360°"}, {2, Btn("SpinBack4"), Lbl("L_Crank4"), 21, 20, "φ = 180°"},
-        {3, Btn("SpinBack1"), Lbl("L_Crank1"), 0, 72, "φ = 720°"}, {4, Btn("SpinBack2"), Lbl("L_Crank2"), 40, 39, "φ = 390°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 8, 7, "φ = 70°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 0, 35, "φ = 350°"},
+        {2, Btn("SpinBack4"), Lbl("L_Crank4"), 0, 40, "φ = 360°"},
+        {2, Btn("SpinBack4"), Lbl("L_Crank4"), 21, 20, "φ = 180°"},
+        {3, Btn("SpinBack1"), Lbl("L_Crank1"), 0, 72, "φ = 720°"},
+        {4, Btn("SpinBack2"), Lbl("L_Crank2"), 40, 39, "φ = 390°"},
         {1, Btn("SpinBack3"), Lbl("L_Crank3"), 50, 35, "φ = 350°"}, // left over from another scheme
     };
     for (const Case &c : cases) {
@@ -448,7 +454,8 @@ TEST_F(Module_Test, ExitAsksOnlyInAnUnfinishedTest)
     auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].Confirmation);
-    EXPECT_EQ(boxes[0].Text, "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
+    EXPECT_EQ(boxes[0].Text,
+              "Вы ответили не на все вопросы теста. Тест считается не выполненным. Завершить тестирование?");
     EXPECT_TRUE(F()->isVisible());
     EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
     zp::seam::Queue_Confirm_Answer(true);
@@ -515,7 +522,10 @@ TEST_F(Module_Test, RunStartShowsTheStudentAndSetsSchemeAtPositionFive)
     EXPECT_TRUE(Child<QTimer>("Timer1")->isActive());
     EXPECT_EQ(QFileInfo(Prot_Path()).absolutePath(), QDir(Work.path()).absoluteFilePath("Report"));
     EXPECT_EQ(S().Crank_Pos, 5);
-    vt::TImage *piston = S().Sch_Num == 1 ? Img("Piston3") : S().Sch_Num == 2 ? Img("Piston4") : S().Sch_Num == 3 ? Img("Piston1") : Img("Piston2");
+    vt::TImage *piston = S().Sch_Num == 1 ? Img("Piston3")
+        : S().Sch_Num == 2                ? Img("Piston4")
+        : S().Sch_Num == 3                ? Img("Piston1")
+                                          : Img("Piston2");
     EXPECT_EQ(piston->y(), vt::Piston_Top(S().Sch_Num, 5));
 }
 
@@ -532,12 +542,24 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
     const QString today = zp::Today_Short_Date();
     const std::vector<Retest_Case> cases{
         {"first record of today counts", {Record_Of(0, today, "Тестирование")}, 0, 0, true},
-        {"a later testing answer of today", {Record_Of(0, "01.12.26", "Тренировка"), Record_Of(3, today, "Тестирование")}, 0, 0, true},
-        {"training records of today only", {Record_Of(0, today, "Тренировка"), Record_Of(1, today, "Тренировка")}, 0, 0, false},
+        {"a later testing answer of today",
+         {Record_Of(0, "01.12.26", "Тренировка"), Record_Of(3, today, "Тестирование")},
+         0,
+         0,
+         true},
+        {"training records of today only",
+         {Record_Of(0, today, "Тренировка"), Record_Of(1, today, "Тренировка")},
+         0,
+         0,
+         false},
         {"testing records of other days", {Record_Of(0, "16.12.26", "Тестирование")}, 0, 0, false},
         {"cut file before any match", {Record_Of(0, "16.12.26", "Тестирование")}, 100, 0, false},
         {"training run reads nothing", {Record_Of(0, today, "Тестирование")}, 0, 1, false},
-        {"a test of today written under a locale with the month first", {Record_Of(0, "12/17/26", "Тестирование")}, 0, 0, true},
+        {"a test of today written under a locale with the month first",
+         {Record_Of(0, "12/17/26", "Тестирование")},
+         0,
+         0,
+         true},
         {"a test of another day in the same order", {Record_Of(0, "12/16/26", "Тестирование")}, 0, 0, false},
     };
     for (const auto &c : cases) {
@@ -546,13 +568,18 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
         SetUp();
         const QString name = QStringLiteral("Кузнецова Анна");
         Write_Records(vt::Protocol_Path(name), c.records, c.cut_bytes);
-        const QByteArray before = [&] { QFile f(vt::Protocol_Path(name)); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(vt::Protocol_Path(name));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         Start(c.regim, name);
         const auto boxes = zp::seam::Take_Recorded();
         EXPECT_EQ(boxes.size(), c.switches ? 1 : 0);
         if (c.switches) {
-            EXPECT_EQ(boxes[0].Text, "Повторное выполнение теста в течение одного учебного дня не допускается. "
-                                     "Работаем в режиме тренировки.");
+            EXPECT_EQ(boxes[0].Text,
+                      "Повторное выполнение теста в течение одного учебного дня не допускается. "
+                      "Работаем в режиме тренировки.");
             EXPECT_EQ(Record.Regim, 1);
         }
         const bool training = c.regim == 1 || c.switches;
@@ -572,18 +599,22 @@ TEST_F(Module_Test, LayoutMembersHoldTheControlsOfTheirNames)
     ASSERT_EQ(vt::Create_Module(Launcher), 1);
     auto *f = static_cast<TVt_Ring_f *>(F());
     const std::vector<std::pair<QWidget *, const char *>> members{
-        {f->Kr_2_1, "Kr_2_1"},       {f->Kr_2_2, "Kr_2_2"},       {f->Kr_4_1, "Kr_4_1"},       {f->Kr_4_2, "Kr_4_2"},
-        {f->Kr_2_1i, "Kr_2_1i"},     {f->Kr_2_2i, "Kr_2_2i"},     {f->Kr_4_1i, "Kr_4_1i"},     {f->Kr_4_2i, "Kr_4_2i"},
-        {f->Sch_2_1, "Sch_2_1"},     {f->Sch_2_2, "Sch_2_2"},     {f->Sch_4_1, "Sch_4_1"},     {f->Sch_4_2, "Sch_4_2"},
-        {f->Sch_2_1i, "Sch_2_1i"},   {f->Sch_2_2i, "Sch_2_2i"},   {f->Sch_4_1i, "Sch_4_1i"},   {f->Sch_4_2i, "Sch_4_2i"},
-        {f->KrCyl1, "KrCyl1"},       {f->KrCyl2, "KrCyl2"},       {f->KrCyl3, "KrCyl3"},       {f->Piston1, "Piston1"},
-        {f->Piston2, "Piston2"},     {f->Piston3, "Piston3"},     {f->Piston4, "Piston4"},     {f->Fuel1, "Fuel1"},
-        {f->Fuel2, "Fuel2"},         {f->Fuel3, "Fuel3"},         {f->Fuel4, "Fuel4"},         {f->SpinBtn1, "SpinBtn1"},
-        {f->SpinBtn2, "SpinBtn2"},   {f->SpinBtn3, "SpinBtn3"},   {f->SpinBtn4, "SpinBtn4"},   {f->Crank1, "Crank1"},
-        {f->Crank2, "Crank2"},       {f->Crank3, "Crank3"},       {f->Crank4, "Crank4"},       {f->SpinBack1, "SpinBack1"},
-        {f->SpinBack2, "SpinBack2"}, {f->SpinBack3, "SpinBack3"}, {f->SpinBack4, "SpinBack4"}, {f->L_Crank1, "L_Crank1"},
-        {f->L_Crank2, "L_Crank2"},   {f->L_Crank3, "L_Crank3"},   {f->L_Crank4, "L_Crank4"},   {f->L_Time, "L_Time"},
-        {f->Ques_Num, "Ques_Num"},   {f->But_Answer, "But_Answer"},
+        {f->Kr_2_1, "Kr_2_1"},         {f->Kr_2_2, "Kr_2_2"},       {f->Kr_4_1, "Kr_4_1"},
+        {f->Kr_4_2, "Kr_4_2"},         {f->Kr_2_1i, "Kr_2_1i"},     {f->Kr_2_2i, "Kr_2_2i"},
+        {f->Kr_4_1i, "Kr_4_1i"},       {f->Kr_4_2i, "Kr_4_2i"},     {f->Sch_2_1, "Sch_2_1"},
+        {f->Sch_2_2, "Sch_2_2"},       {f->Sch_4_1, "Sch_4_1"},     {f->Sch_4_2, "Sch_4_2"},
+        {f->Sch_2_1i, "Sch_2_1i"},     {f->Sch_2_2i, "Sch_2_2i"},   {f->Sch_4_1i, "Sch_4_1i"},
+        {f->Sch_4_2i, "Sch_4_2i"},     {f->KrCyl1, "KrCyl1"},       {f->KrCyl2, "KrCyl2"},
+        {f->KrCyl3, "KrCyl3"},         {f->Piston1, "Piston1"},     {f->Piston2, "Piston2"},
+        {f->Piston3, "Piston3"},       {f->Piston4, "Piston4"},     {f->Fuel1, "Fuel1"},
+        {f->Fuel2, "Fuel2"},           {f->Fuel3, "Fuel3"},         {f->Fuel4, "Fuel4"},
+        {f->SpinBtn1, "SpinBtn1"},     {f->SpinBtn2, "SpinBtn2"},   {f->SpinBtn3, "SpinBtn3"},
+        {f->SpinBtn4, "SpinBtn4"},     {f->Crank1, "Crank1"},       {f->Crank2, "Crank2"},
+        {f->Crank3, "Crank3"},         {f->Crank4, "Crank4"},       {f->SpinBack1, "SpinBack1"},
+        {f->SpinBack2, "SpinBack2"},   {f->SpinBack3, "SpinBack3"}, {f->SpinBack4, "SpinBack4"},
+        {f->L_Crank1, "L_Crank1"},     {f->L_Crank2, "L_Crank2"},   {f->L_Crank3, "L_Crank3"},
+        {f->L_Crank4, "L_Crank4"},     {f->L_Time, "L_Time"},       {f->Ques_Num, "Ques_Num"},
+        {f->But_Answer, "But_Answer"},
     };
     for (const auto &[member, name] : members) {
         ASSERT_NE(member, nullptr) << name;

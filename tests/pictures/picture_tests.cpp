@@ -92,10 +92,7 @@ TEST(MarkerGeometry, PicturePlacesAndNames)
     EXPECT_TRUE(vt::Diagram_Picture_Name(5).isEmpty());
 }
 
-bool Dark(const QImage &image, int x, int y)
-{
-    return qGray(image.pixel(x, y)) < 96;
-}
+bool Dark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 96; }
 
 // Dark at the point or at one of its direct neighbours: a thin antialiased line may
 // fall between pixels.
@@ -117,11 +114,10 @@ TEST(DiagramArt, EveryMarkerSitsOnADot)
         for (int k = 1; k <= Marker_Count(diag); ++k) {
             // The marker covers 6 x 6 pixels; its centre falls between pixels 2 and 3.
             const QPoint c = Marker_Pos(diag, k) + QPoint(3, 3) - vt::Diagram_Picture_Pos(diag);
-            for (const QPoint d : {QPoint(0, 0), QPoint(-1, 0), QPoint(0, -1), QPoint(-1, -1),
-                                   QPoint(1, 0), QPoint(0, 1)})
+            for (const QPoint d :
+                 {QPoint(0, 0), QPoint(-1, 0), QPoint(0, -1), QPoint(-1, -1), QPoint(1, 0), QPoint(0, 1)})
                 EXPECT_TRUE(Dark(image, c.x() + d.x(), c.y() + d.y()))
-                    << "diagram " << diag << " marker " << k << " offset " << d.x() << ","
-                    << d.y();
+                    << "diagram " << diag << " marker " << k << " offset " << d.x() << "," << d.y();
         }
     }
 }
@@ -186,8 +182,7 @@ QImage Render(const QString &name, QSize size)
 TEST(Resources, DotsHaveTheExactPixelPattern)
 {
     const std::array<int, 6> coloured_per_row{2, 4, 6, 6, 4, 2};
-    for (const auto &[name, colour] : {std::pair{"POINT_1", qRgb(0, 0, 255)},
-                                       std::pair{"POINT_2", qRgb(255, 0, 0)}}) {
+    for (const auto &[name, colour] : {std::pair{"POINT_1", qRgb(0, 0, 255)}, std::pair{"POINT_2", qRgb(255, 0, 0)}}) {
         const QImage image = Render(QString::fromLatin1(name), {6, 6});
         ASSERT_FALSE(image.isNull()) << name;
         for (int y = 0; y < 6; ++y) {
@@ -207,11 +202,21 @@ struct Picture {
 };
 
 constexpr std::array<Picture, 15> Pictures{{
-    {"KRCYL_21", {105, 92}},  {"KRCYL_22", {105, 92}},  {"KRCYL_41", {105, 92}},
-    {"KRCYL_42", {105, 92}},  {"KRCYL_43", {105, 92}},  {"KRCYL_44", {105, 92}},
-    {"POINT_1", {6, 6}},      {"POINT_2", {6, 6}},      {"SCH_2_1", {269, 361}},
-    {"SCH_2_2", {269, 361}},  {"SCH_4_1", {269, 361}},  {"SCH_4_2", {269, 361}},
-    {"FUEL_2T", {39, 7}},     {"FUEL_4T", {39, 8}},     {"SPIN", {31, 23}},
+    {"KRCYL_21", {105, 92}},
+    {"KRCYL_22", {105, 92}},
+    {"KRCYL_41", {105, 92}},
+    {"KRCYL_42", {105, 92}},
+    {"KRCYL_43", {105, 92}},
+    {"KRCYL_44", {105, 92}},
+    {"POINT_1", {6, 6}},
+    {"POINT_2", {6, 6}},
+    {"SCH_2_1", {269, 361}},
+    {"SCH_2_2", {269, 361}},
+    {"SCH_4_1", {269, 361}},
+    {"SCH_4_2", {269, 361}},
+    {"FUEL_2T", {39, 7}},
+    {"FUEL_4T", {39, 8}},
+    {"SPIN", {31, 23}},
 }};
 
 TEST(Resources, EveryPictureExistsAtItsSizeWithSomethingDrawn)
@@ -260,10 +265,7 @@ TEST(Resources, RasterisedPicturesAreTheOnesShown)
 
 constexpr int Last_Position[] = {0, 35, 40, 72, 72};
 
-double Distance(QPointF a, QPointF b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 // Degrees clockwise from the top, 0..360.
 double Clock_Angle(QPointF centre, QPointF p)
@@ -293,8 +295,8 @@ TEST(CrankGeometry, CrankPinAdvancesByTheSameStepEachClick)
         EXPECT_NEAR(Clock_Angle(centre, vt::Crank_Pin(s, 0)), 0.0, 1e-9) << "top dead centre at 0";
         for (int p = 0; p <= Last_Position[s]; ++p) {
             const int next = p == Last_Position[s] ? 0 : p + 1;
-            const double turned = std::fmod(Clock_Angle(centre, vt::Crank_Pin(s, next)) -
-                                                Clock_Angle(centre, vt::Crank_Pin(s, p)) + 720.0 + 1e-9,
+            const double turned = std::fmod(Clock_Angle(centre, vt::Crank_Pin(s, next))
+                                                - Clock_Angle(centre, vt::Crank_Pin(s, p)) + 720.0 + 1e-9,
                                             360.0);
             // After the last position the tables start again at 0: on schemes 2 to 4 the
             // last position already is the top dead centre again, and that click turns nothing.
@@ -311,8 +313,16 @@ TEST(CrankGeometry, PistonTopsAtTheDeadCentresAreTheTables)
     struct Case {
         int sch, pos, top;
     };
-    for (const Case &c : std::array<Case, 10>{{{1, 0, 182}, {1, 18, 259}, {2, 0, 158}, {2, 20, 238}, {2, 40, 158},
-                                              {3, 0, 196}, {3, 18, 250}, {3, 36, 196}, {4, 54, 250}, {4, 72, 196}}})
+    for (const Case &c : std::array<Case, 10>{{{1, 0, 182},
+                                               {1, 18, 259},
+                                               {2, 0, 158},
+                                               {2, 20, 238},
+                                               {2, 40, 158},
+                                               {3, 0, 196},
+                                               {3, 18, 250},
+                                               {3, 36, 196},
+                                               {4, 54, 250},
+                                               {4, 72, 196}}})
         EXPECT_EQ(vt::Piston_Top(c.sch, c.pos), c.top) << c.sch << ":" << c.pos;
     // Fast at mid-stroke, slow at the dead centres.
     EXPECT_LT(vt::Piston_Top(1, 1) - vt::Piston_Top(1, 0), vt::Piston_Top(1, 9) - vt::Piston_Top(1, 8));
@@ -365,10 +375,7 @@ TEST(CrankGeometry, RodStaysInsideTheSkirtAndTheCrankClearsIt)
     }
 }
 
-bool Drawn(const QImage &image, int x, int y)
-{
-    return (image.pixel(x, y) & 0xffffff) != 0xffffff;
-}
+bool Drawn(const QImage &image, int x, int y) { return (image.pixel(x, y) & 0xffffff) != 0xffffff; }
 
 // The lowest row of a head picture with anything drawn between its liner stubs: the
 // valves and the arrows of the gas they let through.
@@ -453,7 +460,8 @@ TEST(SchemeArt, CrankDrawingFollowsTheGeometry)
             }
             // Clear away from the mechanism: the scheme shows through.
             EXPECT_EQ(qAlpha(crank.pixel(5, 5)), 0);
-            EXPECT_EQ(qAlpha(crank.pixel(static_cast<int>(pin.x()), static_cast<int>(pin.y()) - 15)), 0) << s << ":" << p;
+            EXPECT_EQ(qAlpha(crank.pixel(static_cast<int>(pin.x()), static_cast<int>(pin.y()) - 15)), 0)
+                << s << ":" << p;
         }
     }
     EXPECT_TRUE(vt::Draw_Crank(0, 0).isNull());
@@ -481,9 +489,9 @@ TEST(SchemeArt, PistonIsWhiteInsideAndClearBelowTheSkirt)
 // Where the window lays the head and the spray over a scheme picture, in panel coordinates.
 struct Scheme_Parts {
     const char *scheme;
-    const char *head;   // null: the scheme draws its own cylinder cover
+    const char *head; // null: the scheme draws its own cylinder cover
     QPoint head_pos;
-    int head_height;    // of the image that shows the head bitmap
+    int head_height; // of the image that shows the head bitmap
     QRect spray_rect;
 };
 
@@ -505,8 +513,10 @@ TEST(SchemeArt, SchemesFitTheMovingParts)
         // The liner walls guide the ring belt over the whole stroke.
         const int bdc_top = vt::Piston_Top(s, g->Steps_Per_Turn / 2);
         for (int y = g->Tdc_Top; y <= bdc_top + 16; ++y) {
-            EXPECT_TRUE(Drawn(scheme, left - 1 - Picture_Offset, y - Picture_Offset)) << parts.scheme << " left wall at " << y;
-            EXPECT_TRUE(Drawn(scheme, right - Picture_Offset, y - Picture_Offset)) << parts.scheme << " right wall at " << y;
+            EXPECT_TRUE(Drawn(scheme, left - 1 - Picture_Offset, y - Picture_Offset))
+                << parts.scheme << " left wall at " << y;
+            EXPECT_TRUE(Drawn(scheme, right - Picture_Offset, y - Picture_Offset))
+                << parts.scheme << " right wall at " << y;
         }
         // The spray comes out of the injector tip right above its middle.
         const QPoint tip(parts.spray_rect.center().x(), parts.spray_rect.top() - 1);

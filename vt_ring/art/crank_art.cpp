@@ -16,12 +16,12 @@ const QColor Web_Grey(140, 140, 140);
 const QColor Pin_Grey(230, 230, 230);
 const QColor Ring_Dark(64, 64, 64);
 
-constexpr double Wall = 5;          // skirt wall
-constexpr double Crown = 9;         // crown thickness
-constexpr double Small_End = 8;     // rod eye round the piston pin
-constexpr double Big_End = 9;       // rod eye round the crank pin
-constexpr double Pin = 4.5;         // both pins
-constexpr double Journal = 4.5;     // main journal
+constexpr double Wall = 5; // skirt wall
+constexpr double Crown = 9; // crown thickness
+constexpr double Small_End = 8; // rod eye round the piston pin
+constexpr double Big_End = 9; // rod eye round the crank pin
+constexpr double Pin = 4.5; // both pins
+constexpr double Journal = 4.5; // main journal
 constexpr double Web_Width = 12;
 
 // The outline of a rod: two eyes joined by a shank that narrows towards the small end.

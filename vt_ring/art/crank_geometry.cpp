@@ -19,10 +19,7 @@ constexpr std::array<Crank_Geometry, 4> Geometry{{
     {36, 196, 27.0, 77.0, 136.5, 22, 50, {77, 88}, {{{}, {}}}},
 }};
 
-double Radians(double degrees)
-{
-    return degrees * std::numbers::pi / 180.0;
-}
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // How far the piston pin stands below its place at the top dead centre.
 double Travel(const Crank_Geometry &g, double degrees)

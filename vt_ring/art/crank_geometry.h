@@ -19,14 +19,14 @@ struct Port_Ring {
 
 // Dimensions in pixels of the scheme panel.
 struct Crank_Geometry {
-    int Steps_Per_Turn;      // positions in one turn of the crankshaft
-    int Tdc_Top;             // top of the piston at the top dead centre
-    double Radius;           // crank throw: half the stroke
-    double Rod;              // connecting rod, pin centre to pin centre
-    double Axis_X;           // cylinder axis
-    int Pin_Offset;          // piston pin centre below the piston's top
-    int Skirt;               // piston length from the crown to the skirt's lower edge
-    QSize Piston_Size;       // of the piston image
+    int Steps_Per_Turn; // positions in one turn of the crankshaft
+    int Tdc_Top; // top of the piston at the top dead centre
+    double Radius; // crank throw: half the stroke
+    double Rod; // connecting rod, pin centre to pin centre
+    double Axis_X; // cylinder axis
+    int Pin_Offset; // piston pin centre below the piston's top
+    int Skirt; // piston length from the crown to the skirt's lower edge
+    QSize Piston_Size; // of the piston image
     std::array<Port_Ring, 2> Ports; // upper ring first; Top == 0: none
 };
 

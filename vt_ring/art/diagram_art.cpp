@@ -22,10 +22,7 @@ constexpr double Axis_Overhang = 16.0;
 constexpr double Arrow_Length = 7.0;
 constexpr double Arrow_Half_Width = 2.5;
 
-double Radians(double degrees)
-{
-    return degrees * std::numbers::pi / 180.0;
-}
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // Angles run clockwise from the top of the diagram (ВМТ), as a crank angle does.
 QPointF Polar(QPointF centre, double radius, double degrees)
@@ -40,10 +37,7 @@ double Angle_Of(QPointF centre, QPointF p)
     return a < 0 ? a + 360.0 : a;
 }
 
-double Distance(QPointF a, QPointF b)
-{
-    return std::hypot(a.x() - b.x(), a.y() - b.y());
-}
+double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 // The circle that fits a set of points best (least squares, algebraic form).
 struct Circle {
@@ -70,14 +64,10 @@ Circle Fit_Circle(const std::vector<QPointF> &points)
     const double a11 = sxx, a12 = sxy, a13 = sx, b1 = -sxz;
     const double a21 = sxy, a22 = syy, a23 = sy, b2 = -syz;
     const double a31 = sx, a32 = sy, a33 = n, b3 = -sz;
-    const double det = a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) +
-                       a13 * (a21 * a32 - a22 * a31);
-    const double d = (b1 * (a22 * a33 - a23 * a32) - a12 * (b2 * a33 - a23 * b3) +
-                      a13 * (b2 * a32 - a22 * b3)) / det;
-    const double e = (a11 * (b2 * a33 - a23 * b3) - b1 * (a21 * a33 - a23 * a31) +
-                      a13 * (a21 * b3 - b2 * a31)) / det;
-    const double f = (a11 * (a22 * b3 - b2 * a32) - a12 * (a21 * b3 - b2 * a31) +
-                      b1 * (a21 * a32 - a22 * a31)) / det;
+    const double det = a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) + a13 * (a21 * a32 - a22 * a31);
+    const double d = (b1 * (a22 * a33 - a23 * a32) - a12 * (b2 * a33 - a23 * b3) + a13 * (b2 * a32 - a22 * b3)) / det;
+    const double e = (a11 * (b2 * a33 - a23 * b3) - b1 * (a21 * a33 - a23 * a31) + a13 * (a21 * b3 - b2 * a31)) / det;
+    const double f = (a11 * (a22 * b3 - b2 * a32) - a12 * (a21 * b3 - b2 * a31) + b1 * (a21 * a32 - a22 * a31)) / det;
     const QPointF centre(-d / 2, -e / 2);
     return {centre, std::sqrt(centre.x() * centre.x() + centre.y() * centre.y() - f)};
 }
@@ -117,8 +107,7 @@ QPainterPath Ring_Path(QPointF centre, const std::vector<QPointF> &dots, bool cl
         const int steps = std::max(1, static_cast<int>(std::ceil(to.x() - from.x())));
         for (int s = 1; s <= steps; ++s) {
             const double t = static_cast<double>(s) / steps;
-            path.lineTo(Polar(centre, from.y() + (to.y() - from.y()) * t,
-                              from.x() + (to.x() - from.x()) * t));
+            path.lineTo(Polar(centre, from.y() + (to.y() - from.y()) * t, from.x() + (to.x() - from.x()) * t));
         }
     }
     return path;
@@ -221,9 +210,8 @@ void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
         angle += 360.0;
     Draw_Angle_Arc(p, centre, phase.arc_radius, phase.axis, angle);
     const double towards = angle > phase.axis ? 1.0 : -1.0;
-    const QRectF label =
-        Draw_Phi(p, Polar(centre, phase.label_radius, phase.axis + towards * phase.label_angle),
-                 QString::fromUtf8(phase.index));
+    const QRectF label = Draw_Phi(p, Polar(centre, phase.label_radius, phase.axis + towards * phase.label_angle),
+                                  QString::fromUtf8(phase.index));
     if (phase.leader) {
         const QPointF from = Polar(centre, phase.arc_radius, (phase.axis + angle) / 2);
         const QPointF to(std::clamp(from.x(), label.left(), label.right()),
@@ -235,17 +223,13 @@ void Draw_Phase(QPainter &p, int diag, QPointF centre, const Phase &phase)
     }
 }
 
-void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_radius,
-               double side_radius)
+void Draw_Axes(QPainter &p, QPointF centre, double top_radius, double bottom_radius, double side_radius)
 {
-    p.drawLine(Polar(centre, top_radius + Axis_Overhang, 0),
-               Polar(centre, bottom_radius + Axis_Overhang, 180));
-    p.drawLine(Polar(centre, side_radius + Axis_Overhang, 270),
-               Polar(centre, side_radius + Axis_Overhang, 90));
+    p.drawLine(Polar(centre, top_radius + Axis_Overhang, 0), Polar(centre, bottom_radius + Axis_Overhang, 180));
+    p.drawLine(Polar(centre, side_radius + Axis_Overhang, 270), Polar(centre, side_radius + Axis_Overhang, 90));
     const QFont font = Label_Font(14, true);
     Draw_Centred(p, Polar(centre, top_radius + Axis_Overhang + 10, 0), QStringLiteral("ВМТ"), font);
-    Draw_Centred(p, Polar(centre, bottom_radius + Axis_Overhang + 10, 180), QStringLiteral("НМТ"),
-                 font);
+    Draw_Centred(p, Polar(centre, bottom_radius + Axis_Overhang + 10, 180), QStringLiteral("НМТ"), font);
 }
 
 // The ring is a path of many short segments; a one-pixel pen takes the painter's fast line
@@ -290,8 +274,7 @@ void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
     const std::vector<QPointF> dots = Centres(diag, 1, Marker_Count(diag));
     const Circle circle = Fit_Circle(dots);
     Draw_Ring(p, Ring_Path(circle.centre, dots, true));
-    Draw_Axes(p, circle.centre, Distance(circle.centre, dots.front()), circle.radius,
-              circle.radius);
+    Draw_Axes(p, circle.centre, Distance(circle.centre, dots.front()), circle.radius, circle.radius);
     for (const Phase &phase : phases)
         Draw_Phase(p, diag, circle.centre, phase);
     Draw_Rotation(p, circle.centre, circle.radius);
@@ -306,8 +289,7 @@ void Draw_Spiral(QPainter &p, const std::vector<Phase> &phases)
     constexpr int last_outer = 33;
     const Circle outer = Fit_Circle(Centres(diag, 1, last_outer));
     Draw_Ring(p, Ring_Path(outer.centre, Centres(diag, 1, Marker_Count(diag)), true));
-    Draw_Axes(p, outer.centre, Distance(outer.centre, Marker_Centre(diag, 1)), outer.radius,
-              outer.radius);
+    Draw_Axes(p, outer.centre, Distance(outer.centre, Marker_Centre(diag, 1)), outer.radius, outer.radius);
     for (const Phase &phase : phases)
         Draw_Phase(p, diag, outer.centre, phase);
     Draw_Rotation(p, outer.centre, outer.radius);
@@ -354,11 +336,12 @@ QImage Draw_Diagram(int diag)
                        {15, 180, 110, "вып.оп", 20, 90}});
         break;
     default:
-        Draw_Spiral(p, {{14, 180, 110, "вып.оп", 20, 90},
-                        {27, 360, 70, "вп.оп", 55, 92},
-                        {40, 0, 84, "вып.зап", 38, 64},
-                        {57, 180, 94, "вп.зап", 42, 74},
-                        {64, 360, 120, "опт", 33, 128}});
+        Draw_Spiral(p,
+                    {{14, 180, 110, "вып.оп", 20, 90},
+                     {27, 360, 70, "вп.оп", 55, 92},
+                     {40, 0, 84, "вып.зап", 38, 64},
+                     {57, 180, 94, "вп.зап", 42, 74},
+                     {64, 360, 120, "опт", 33, 128}});
         break;
     }
     return image;

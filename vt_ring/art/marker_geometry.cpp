@@ -15,31 +15,27 @@ struct Place {
 
 // Diagram 2 uses the places of diagram 1 moved 3 pixels left and up.
 constexpr std::array<Place, 32> Places_1{{
-    {231, 45},  {263, 49},  {293, 58},  {321, 73},  {343, 92},  {363, 115}, {378, 141},
-    {388, 176}, {390, 205}, {388, 236}, {378, 270}, {363, 296}, {343, 319}, {319, 339},
-    {292, 353}, {263, 362}, {231, 365}, {198, 362}, {169, 352}, {140, 338}, {118, 319},
-    {98, 296},  {84, 270},  {73, 234},  {71, 205},  {73, 176},  {84, 142},  {98, 115},
-    {119, 91},  {141, 72},  {167, 59},  {197, 49},
+    {231, 45},  {263, 49},  {293, 58},  {321, 73},  {343, 92},  {363, 115}, {378, 141}, {388, 176},
+    {390, 205}, {388, 236}, {378, 270}, {363, 296}, {343, 319}, {319, 339}, {292, 353}, {263, 362},
+    {231, 365}, {198, 362}, {169, 352}, {140, 338}, {118, 319}, {98, 296},  {84, 270},  {73, 234},
+    {71, 205},  {73, 176},  {84, 142},  {98, 115},  {119, 91},  {141, 72},  {167, 59},  {197, 49},
 }};
 
 constexpr std::array<Place, 34> Places_3{{
-    {228, 46},  {261, 49},  {291, 59},  {318, 73},  {340, 92},  {360, 115}, {375, 143},
-    {380, 153}, {386, 177}, {389, 206}, {386, 237}, {376, 270}, {361, 297}, {341, 320},
-    {327, 333}, {290, 354}, {261, 363}, {228, 366}, {196, 363}, {167, 353}, {138, 339},
-    {116, 320}, {96, 297},  {82, 270},  {71, 236},  {69, 206},  {72, 176},  {76, 159},
-    {82, 143},  {97, 116},  {117, 92},  {138, 74},  {175, 56},  {196, 49},
+    {228, 46},  {261, 49},  {291, 59},  {318, 73},  {340, 92},  {360, 115}, {375, 143}, {380, 153}, {386, 177},
+    {389, 206}, {386, 237}, {376, 270}, {361, 297}, {341, 320}, {327, 333}, {290, 354}, {261, 363}, {228, 366},
+    {196, 363}, {167, 353}, {138, 339}, {116, 320}, {96, 297},  {82, 270},  {71, 236},  {69, 206},  {72, 176},
+    {76, 159},  {82, 143},  {97, 116},  {117, 92},  {138, 74},  {175, 56},  {196, 49},
 }};
 
 constexpr std::array<Place, 65> Places_4{{
-    {225, 46},  {258, 48},  {288, 58},  {315, 72},  {337, 91},  {357, 114}, {377, 152},
-    {383, 176}, {386, 205}, {383, 236}, {373, 269}, {358, 296}, {338, 319}, {324, 332},
-    {287, 353}, {258, 362}, {225, 365}, {193, 362}, {164, 352}, {135, 338}, {113, 319},
-    {93, 296},  {79, 269},  {68, 235},  {66, 205},  {69, 175},  {73, 158},  {79, 142},
-    {94, 115},  {114, 91},  {135, 73},  {172, 55},  {193, 48},  {225, 57},  {255, 59},
-    {284, 66},  {309, 80},  {330, 98},  {349, 120}, {367, 156}, {373, 179}, {374, 205},
-    {373, 234}, {361, 266}, {348, 290}, {329, 311}, {307, 329}, {282, 341}, {253, 350},
-    {225, 352}, {199, 350}, {169, 341}, {145, 328}, {123, 311}, {104, 290}, {92, 266},
-    {80, 234},  {78, 205},  {79, 178},  {86, 155},  {102, 121}, {122, 98},  {142, 81},
+    {225, 46},  {258, 48},  {288, 58},  {315, 72},  {337, 91},  {357, 114}, {377, 152}, {383, 176}, {386, 205},
+    {383, 236}, {373, 269}, {358, 296}, {338, 319}, {324, 332}, {287, 353}, {258, 362}, {225, 365}, {193, 362},
+    {164, 352}, {135, 338}, {113, 319}, {93, 296},  {79, 269},  {68, 235},  {66, 205},  {69, 175},  {73, 158},
+    {79, 142},  {94, 115},  {114, 91},  {135, 73},  {172, 55},  {193, 48},  {225, 57},  {255, 59},  {284, 66},
+    {309, 80},  {330, 98},  {349, 120}, {367, 156}, {373, 179}, {374, 205}, {373, 234}, {361, 266}, {348, 290},
+    {329, 311}, {307, 329}, {282, 341}, {253, 350}, {225, 352}, {199, 350}, {169, 341}, {145, 328}, {123, 311},
+    {104, 290}, {92, 266},  {80, 234},  {78, 205},  {79, 178},  {86, 155},  {102, 121}, {122, 98},  {142, 81},
     {175, 64},  {196, 58},
 }};
 
@@ -49,14 +45,10 @@ int Marker_Count(int diag)
 {
     switch (diag) {
     case 1:
-    case 2:
-        return static_cast<int>(Places_1.size());
-    case 3:
-        return static_cast<int>(Places_3.size());
-    case 4:
-        return static_cast<int>(Places_4.size());
-    default:
-        return 0;
+    case 2: return static_cast<int>(Places_1.size());
+    case 3: return static_cast<int>(Places_3.size());
+    case 4: return static_cast<int>(Places_4.size());
+    default: return 0;
     }
 }
 
@@ -66,14 +58,10 @@ QPoint Marker_Pos(int diag, int k)
         return {};
     const auto i = static_cast<std::size_t>(k - 1);
     switch (diag) {
-    case 1:
-        return {Places_1[i].left, Places_1[i].top};
-    case 2:
-        return {Places_1[i].left - 3, Places_1[i].top - 3};
-    case 3:
-        return {Places_3[i].left, Places_3[i].top};
-    default:
-        return {Places_4[i].left, Places_4[i].top};
+    case 1: return {Places_1[i].left, Places_1[i].top};
+    case 2: return {Places_1[i].left - 3, Places_1[i].top - 3};
+    case 3: return {Places_3[i].left, Places_3[i].top};
+    default: return {Places_4[i].left, Places_4[i].top};
     }
 }
 
@@ -81,10 +69,8 @@ QString Marker_Name(int diag, int k)
 {
     if (k < 1 || k > Marker_Count(diag))
         return {};
-    static constexpr std::array<const char *, Diagram_Count> Prefixes{"i2_1_", "i2_2_", "i4_1_",
-                                                                       "i4_2_"};
-    QString name = QString::fromLatin1(Prefixes[static_cast<std::size_t>(diag - 1)]) +
-                   QString::number(k);
+    static constexpr std::array<const char *, Diagram_Count> Prefixes{"i2_1_", "i2_2_", "i4_1_", "i4_2_"};
+    QString name = QString::fromLatin1(Prefixes[static_cast<std::size_t>(diag - 1)]) + QString::number(k);
     // The markers of diagram 4 from 49 on were named with a capital letter.
     if (diag == 4 && k >= 49)
         name[0] = QLatin1Char('I');
@@ -95,29 +81,21 @@ QPoint Diagram_Picture_Pos(int diag)
 {
     switch (diag) {
     case 1:
-    case 4:
-        return {3, 3};
+    case 4: return {3, 3};
     case 2:
-    case 3:
-        return {3, 4};
-    default:
-        return {};
+    case 3: return {3, 4};
+    default: return {};
     }
 }
 
 QString Diagram_Picture_Name(int diag)
 {
     switch (diag) {
-    case 1:
-        return QStringLiteral("Kr_2_1i");
-    case 2:
-        return QStringLiteral("Kr_2_2i");
-    case 3:
-        return QStringLiteral("Kr_4_1i");
-    case 4:
-        return QStringLiteral("Kr_4_2i");
-    default:
-        return {};
+    case 1: return QStringLiteral("Kr_2_1i");
+    case 2: return QStringLiteral("Kr_2_2i");
+    case 3: return QStringLiteral("Kr_4_1i");
+    case 4: return QStringLiteral("Kr_4_2i");
+    default: return {};
     }
 }
 
@@ -125,8 +103,7 @@ QPointF Marker_Centre(int diag, int k)
 {
     if (k < 1 || k > Marker_Count(diag))
         return {};
-    const QPoint centre = Marker_Pos(diag, k) + QPoint(Marker_Size / 2, Marker_Size / 2) -
-                          Diagram_Picture_Pos(diag);
+    const QPoint centre = Marker_Pos(diag, k) + QPoint(Marker_Size / 2, Marker_Size / 2) - Diagram_Picture_Pos(diag);
     return QPointF(centre);
 }
 

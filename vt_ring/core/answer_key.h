@@ -24,8 +24,8 @@ void Apply_Answer_Key(unsigned que_id, uint8_t diag_shown, uint8_t sch_shown, Ex
 // equals the expected set; point: one marked marker lies in the expected set; choice: the
 // crank position is allowed), then the diagram and scheme shown must be the expected ones.
 // marked: markers 1..65 (entry 0 unused).
-bool Is_Wrong(unsigned que_id, const std::array<uint8_t, 66> &marked, const Expected &exp,
-              uint8_t diag_num, uint8_t sch_num, uint8_t crank_pos);
+bool Is_Wrong(unsigned que_id, const std::array<uint8_t, 66> &marked, const Expected &exp, uint8_t diag_num,
+              uint8_t sch_num, uint8_t crank_pos);
 
 // Mark 2..5 for good right answers out of count: 5 from 0.9, 4 from 0.8, 3 from 0.6,
 // each boundary included and compared exactly in integers; count 0 gives 2. The counters

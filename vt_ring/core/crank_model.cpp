@@ -75,10 +75,7 @@ std::optional<Crank_View> Crank_Model(uint8_t sch, uint8_t pos)
     }
 }
 
-uint8_t Next_Position(uint8_t sch, uint8_t pos)
-{
-    return pos >= Last_Position(sch) ? 0 : pos + 1;
-}
+uint8_t Next_Position(uint8_t sch, uint8_t pos) { return pos >= Last_Position(sch) ? 0 : pos + 1; }
 
 uint8_t Previous_Position(uint8_t sch, uint8_t pos)
 {

@@ -9,8 +9,8 @@
 namespace vt {
 
 struct Crank_View {
-    uint8_t Head;             // picture number 1..4 (0 = scheme without a head image: scheme 2)
-    const char *Head_Bitmap;  // "KrCyl_21" .. "KrCyl_44", nullptr for scheme 2
+    uint8_t Head; // picture number 1..4 (0 = scheme without a head image: scheme 2)
+    const char *Head_Bitmap; // "KrCyl_21" .. "KrCyl_44", nullptr for scheme 2
     bool Spray;
 };
 

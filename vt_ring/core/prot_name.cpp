@@ -7,10 +7,7 @@
 namespace vt {
 namespace {
 
-bool Is_Hex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
+bool Is_Hex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
 
 bool Is_Device_Name(const QString &name)
 {
@@ -19,13 +16,12 @@ bool Is_Device_Name(const QString &name)
     while (base.endsWith(u' '))
         base.chop(1);
     base = base.toUpper();
-    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"),
-                                        QStringLiteral("AUX"), QStringLiteral("NUL"),
-                                        QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                        QStringLiteral("NUL"), QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (devices.contains(base))
         return true;
-    return base.size() == 4 && (base.startsWith(u"COM") || base.startsWith(u"LPT"))
-        && base.at(3) >= u'1' && base.at(3) <= u'9';
+    return base.size() == 4 && (base.startsWith(u"COM") || base.startsWith(u"LPT")) && base.at(3) >= u'1'
+        && base.at(3) <= u'9';
 }
 
 void Append_Escape(QString &out, QChar c)
@@ -47,8 +43,8 @@ QString Safe_File_Name(const QString &name)
         // A dot or blank at the end of the name stays: ".pkd" follows it, so it never ends a
         // file name, and names like "Иванов И.И." keep the files they have.
         const bool escape = reserved.contains(c) || c.category() == QChar::Other_Control
-                         || (c == u'%' && i + 2 <= last && Is_Hex(name.at(i + 1)) && Is_Hex(name.at(i + 2)))
-                         || (i == 0 && Is_Device_Name(name));
+            || (c == u'%' && i + 2 <= last && Is_Hex(name.at(i + 1)) && Is_Hex(name.at(i + 2)))
+            || (i == 0 && Is_Device_Name(name));
         if (escape)
             Append_Escape(safe, c);
         else
@@ -60,8 +56,8 @@ QString Safe_File_Name(const QString &name)
     constexpr size_t Max_Bytes = 255 - 4;
     if (size_t(safe.toUtf8().size()) <= Max_Bytes)
         return safe;
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
     const QString marker = QStringLiteral("%7E");
     const size_t budget = Max_Bytes - size_t(marker.size() + digest.size());
     qsizetype cut = 0;
@@ -107,8 +103,7 @@ QString Name_Of_File(const QString &file_name)
 
 QString Protocol_Path(const QString &name)
 {
-    return QDir::toNativeSeparators(QStringLiteral("Report/") + Safe_File_Name(name)
-                                    + QStringLiteral(".pkd"));
+    return QDir::toNativeSeparators(QStringLiteral("Report/") + Safe_File_Name(name) + QStringLiteral(".pkd"));
 }
 
 } // namespace vt

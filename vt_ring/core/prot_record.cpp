@@ -28,9 +28,6 @@ bool Short_Equals(const uint8_t *field, size_t capacity, const QByteArray &text)
     return n == size_t(text.size()) && std::memcmp(field + 1, text.constData(), n) == 0;
 }
 
-uint8_t Count_Byte(uint32_t count)
-{
-    return uint8_t(std::min<uint32_t>(count, 255));
-}
+uint8_t Count_Byte(uint32_t count) { return uint8_t(std::min<uint32_t>(count, 255)); }
 
 } // namespace vt

@@ -21,10 +21,8 @@ constexpr size_t Block_Records = 1024;
 [[noreturn]] void Fail(const char *what, const QString &path, const QString &reason,
                        Protocol_Error::Cause cause = Protocol_Error::Cause::Other)
 {
-    throw Protocol_Error((QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path)
-                          + QStringLiteral(": ") + reason)
-                             .toStdString(),
-                         cause);
+    throw Protocol_Error(
+        (QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path) + QStringLiteral(": ") + reason).toStdString(), cause);
 }
 
 [[noreturn]] void Fail_Cut(const QString &path, uint64_t size)
@@ -54,10 +52,7 @@ size_t Read(zp::Shared_File &file, const QString &path, void *data, size_t n, ui
 
 } // namespace
 
-bool Protocol_Exists(const QString &path)
-{
-    return zp::Shared_File::Exists(path);
-}
+bool Protocol_Exists(const QString &path) { return zp::Shared_File::Exists(path); }
 
 void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &rec, If_Missing missing,
                    std::chrono::milliseconds lock_wait)
@@ -67,8 +62,8 @@ void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &r
     const uint64_t size = file.Opened_Size();
     const std::array<Prot_Rec, 2> recs{first, rec};
     const bool written = size < Prot_Rec_Size
-                           ? file.Write_Flushed(recs.data(), 2 * Prot_Rec_Size, 0)
-                           : file.Write_Flushed(&rec, Prot_Rec_Size, size / Prot_Rec_Size * Prot_Rec_Size);
+        ? file.Write_Flushed(recs.data(), 2 * Prot_Rec_Size, 0)
+        : file.Write_Flushed(&rec, Prot_Rec_Size, size / Prot_Rec_Size * Prot_Rec_Size);
     if (!written)
         Fail(Write_Failed, path, file.Error());
 }

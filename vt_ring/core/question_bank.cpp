@@ -7,6 +7,8 @@ namespace {
 
 // First sentences. A3 differs from A2 only in its lower-case first letter and A7 from A6
 // only in the two blanks before "конструктивной"; both are kept as the questions use them.
+// Laid out by hand: one sentence a line, and five questions a row of the bank.
+// clang-format off
 constexpr const char *A1 = "Выберите конструктивную схему и круговую диаграмму 4-х тактного дизеля с наддувом.";
 constexpr const char *A2 = "Выберите конструктивную схему и круговую диаграмму 4-х тактного дизеля без наддува.";
 constexpr const char *A3 = "выберите конструктивную схему и круговую диаграмму 4-х тактного дизеля без наддува.";
@@ -92,6 +94,7 @@ constexpr std::array<Bank_Entry, Bank_Size> Entries = {{
     choice(1, 26), choice(1, 32), choice(1, 7),  choice(1, 13), choice(1, 16),  // 95-99
     choice(1, 21),                                                              // 100
 }};
+// clang-format on
 
 } // namespace
 

@@ -13,10 +13,10 @@ struct Bank_Entry {
     Que_Kind Kind;
     const char *Text1; // UTF-8
     const char *Text2; // UTF-8
-    uint8_t Sch = 0;   // point questions: scheme shown
+    uint8_t Sch = 0; // point questions: scheme shown
     uint8_t Crank = 0; // point questions: crank position
     bool Sets_Exp_Sch = false; // ids 56..69: Exp_Sch := Sch when the question is put
-    uint8_t Diag = 0;     // choice questions: diagram shown
+    uint8_t Diag = 0; // choice questions: diagram shown
     uint8_t Red_Mark = 0; // choice questions: marker of the red point
 };
 

@@ -34,8 +34,8 @@ Retest_Check Check_Retest(const QString &path, const QDate &today, std::chrono::
         Read_Protocol_Blocks(
             path,
             [&](std::span<const Prot_Rec> block) {
-                check.Tested = std::any_of(block.begin(), block.end(),
-                                           [&](const Prot_Rec &rec) { return test.Matches(rec); });
+                check.Tested =
+                    std::any_of(block.begin(), block.end(), [&](const Prot_Rec &rec) { return test.Matches(rec); });
                 return !check.Tested;
             },
             lock_wait);

@@ -28,7 +28,6 @@ Retest_Check Check_Retest(const QString &path, const QDate &today,
 
 // All candidates in training; in testing those whose Date stands for today and whose Regim
 // is exactly "Тестирование". File order is kept.
-std::vector<Prot_Rec> Select_Review(const std::vector<Prot_Rec> &candidates, bool training,
-                                    const QDate &today);
+std::vector<Prot_Rec> Select_Review(const std::vector<Prot_Rec> &candidates, bool training, const QDate &today);
 
 } // namespace vt

@@ -15,17 +15,11 @@ namespace {
 
 const QString Text_Cannot_Open = QStringLiteral("Не удалось открыть протокол. ");
 
-QString Record_Text(const char *cp1251)
-{
-    return cp1251 ? zp::From_Cp1251(QByteArrayView(cp1251)) : QString();
-}
+QString Record_Text(const char *cp1251) { return cp1251 ? zp::From_Cp1251(QByteArrayView(cp1251)) : QString(); }
 
 } // namespace
 
-bool Run_Controller::Training() const
-{
-    return State_.Pup != nullptr && State_.Pup->Regim != 0;
-}
+bool Run_Controller::Training() const { return State_.Pup != nullptr && State_.Pup->Regim != 0; }
 
 void Run_Controller::Set_Caption(Caption which, const QString &text)
 {
@@ -46,10 +40,7 @@ void Run_Controller::Set_Marker(uint8_t d, uint8_t k, Marker_State marker)
     View_->Show_Marker(d, k, marker);
 }
 
-int Run_Controller::Shown_Marker_Count() const
-{
-    return Marker_Count(State_.Diag_Num);
-}
+int Run_Controller::Shown_Marker_Count() const { return Marker_Count(State_.Diag_Num); }
 
 Prot_Rec &Run_Controller::Staged(size_t n)
 {
@@ -113,15 +104,9 @@ void Run_Controller::Set_Crank(uint8_t s, uint8_t p)
     View_->Show_Crank(s, p);
 }
 
-void Run_Controller::Spin(uint8_t s)
-{
-    Set_Crank(s, Next_Position(s, State_.Crank_Pos));
-}
+void Run_Controller::Spin(uint8_t s) { Set_Crank(s, Next_Position(s, State_.Crank_Pos)); }
 
-void Run_Controller::Spin_Back(uint8_t s)
-{
-    Set_Crank(s, Previous_Position(s, State_.Crank_Pos));
-}
+void Run_Controller::Spin_Back(uint8_t s) { Set_Crank(s, Previous_Position(s, State_.Crank_Pos)); }
 
 // ---- Marking and panel selection --------------------------------------------------------
 
@@ -194,8 +179,8 @@ void Run_Controller::Clear_Markers()
 void Run_Controller::Next_Question()
 {
     State_.Answer_Lock = 0;
-    State_.Que_Id = static_cast<uint8_t>(Training() ? Next_Training_Id(State_.Que_Id)
-                                                    : Draw_Test_Id(State_.Que_Used, State_.Rng));
+    State_.Que_Id =
+        static_cast<uint8_t>(Training() ? Next_Training_Id(State_.Que_Id) : Draw_Test_Id(State_.Que_Used, State_.Rng));
     State_.Exp.Exp_Marks.fill(0);
     State_.Exp.Exp_Cranks.fill(0);
     State_.Marked.fill(0);
@@ -216,8 +201,7 @@ void Run_Controller::Put_Question()
     State_.Que_Text1 = QString::fromUtf8(q->Text1);
     State_.Que_Text2 = QString::fromUtf8(q->Text2);
     switch (q->Kind) {
-    case Que_Kind::Arc:
-        break;
+    case Que_Kind::Arc: break;
     case Que_Kind::Point:
         View_->Show_Only_Scheme(0);
         Set_Crank(q->Sch, q->Crank);

@@ -60,15 +60,15 @@ struct Run_State {
     // What the window's captions show; the answer records some of them as they read.
     std::array<QString, Caption_Count> Captions{
         QStringLiteral("Задано вопросов:"), // Ques_Count
-        QStringLiteral("00"),               // Ques_Num
-        QStringLiteral("00"),               // Good_Que_Num
-        QStringLiteral("2"),                // Mark_Num
-        QStringLiteral("00"),               // L_All_Ans_Num
-        QStringLiteral("00 : 00"),          // L_Time
-        QStringLiteral("Инкогнито"),        // L_Name
-        QStringLiteral("      -----"),      // L_Group
-        QString(),                          // L_Regim
-        QString(),                          // L_Date
+        QStringLiteral("00"), // Ques_Num
+        QStringLiteral("00"), // Good_Que_Num
+        QStringLiteral("2"), // Mark_Num
+        QStringLiteral("00"), // L_All_Ans_Num
+        QStringLiteral("00 : 00"), // L_Time
+        QStringLiteral("Инкогнито"), // L_Name
+        QStringLiteral("      -----"), // L_Group
+        QString(), // L_Regim
+        QString(), // L_Date
         QStringLiteral("Просмотр ответов"), // But_Que_Rew
         QStringLiteral("Пропустить вопрос"), // But_Next_Que
     };

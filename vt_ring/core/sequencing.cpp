@@ -5,10 +5,7 @@
 
 namespace vt {
 
-unsigned Next_Training_Id(unsigned que_id)
-{
-    return que_id >= 100 ? 1 : que_id + 1;
-}
+unsigned Next_Training_Id(unsigned que_id) { return que_id >= 100 ? 1 : que_id + 1; }
 
 unsigned Draw_Test_Id(const std::array<uint8_t, 100> &used, std::mt19937 &rng)
 {
@@ -23,19 +20,10 @@ unsigned Draw_Test_Id(const std::array<uint8_t, 100> &used, std::mt19937 &rng)
     }
 }
 
-bool Is_Panel_Number(unsigned n)
-{
-    return n >= 1 && n <= 4;
-}
+bool Is_Panel_Number(unsigned n) { return n >= 1 && n <= 4; }
 
-uint8_t Next_Panel(unsigned n)
-{
-    return Is_Panel_Number(n) && n < 4 ? uint8_t(n + 1) : 1;
-}
+uint8_t Next_Panel(unsigned n) { return Is_Panel_Number(n) && n < 4 ? uint8_t(n + 1) : 1; }
 
-QString Clock_Text(unsigned minutes, unsigned seconds)
-{
-    return QString::asprintf("%.2u:%.2u", minutes, seconds);
-}
+QString Clock_Text(unsigned minutes, unsigned seconds) { return QString::asprintf("%.2u:%.2u", minutes, seconds); }
 
 } // namespace vt

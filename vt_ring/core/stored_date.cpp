@@ -77,7 +77,7 @@ Date_Readings Read_Date(QStringView text)
     static const Order dashes[] = {Year_First, Month_First, Day_First};
     static const Order others[] = {Month_First, Day_First, Year_First};
     const auto orders = separator == u'.' ? std::span<const Order>(dots)
-                      : separator == u'-' ? std::span<const Order>(dashes)
+        : separator == u'-'               ? std::span<const Order>(dashes)
                                           : std::span<const Order>(others);
     for (const Order &order : orders) {
         const QDate day = Day_Of(fields, order);
@@ -87,10 +87,7 @@ Date_Readings Read_Date(QStringView text)
     return readings;
 }
 
-QDate Parse_Date(QStringView text)
-{
-    return Read_Date(text).First();
-}
+QDate Parse_Date(QStringView text) { return Read_Date(text).First(); }
 
 Day_Matcher::Day_Matcher(const QDate &day) : Day(day)
 {

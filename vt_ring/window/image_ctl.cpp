@@ -34,10 +34,7 @@ void TImage::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, picture_);
 }
 
-void TImage::mousePressEvent(QMouseEvent *event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void TImage::mousePressEvent(QMouseEvent *event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void TImage::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -47,9 +44,6 @@ void TImage::mouseReleaseEvent(QMouseEvent *event)
         emit Clicked(this);
 }
 
-void TImage::mouseMoveEvent(QMouseEvent *)
-{
-    emit Mouse_Moved(this);
-}
+void TImage::mouseMoveEvent(QMouseEvent *) { emit Mouse_Moved(this); }
 
 } // namespace vt

@@ -59,9 +59,6 @@ unsigned char Show_Module(TPup_Data *record)
     return 1;
 }
 
-Module_Instance *Loaded_Module()
-{
-    return Instance.get();
-}
+Module_Instance *Loaded_Module() { return Instance.get(); }
 
 } // namespace vt

@@ -71,8 +71,8 @@ constexpr std::array<Named<QFrame>, 4> Diagram_Panels{{
     {"Kr_4_1", &TVt_Ring_f::Kr_4_1},
     {"Kr_4_2", &TVt_Ring_f::Kr_4_2},
 }};
-constexpr std::array<TImage *TVt_Ring_f::*, 4> Diagram_Pictures{&TVt_Ring_f::Kr_2_1i, &TVt_Ring_f::Kr_2_2i,
-                                                                &TVt_Ring_f::Kr_4_1i, &TVt_Ring_f::Kr_4_2i};
+constexpr std::array<TImage * TVt_Ring_f::*, 4> Diagram_Pictures{&TVt_Ring_f::Kr_2_1i, &TVt_Ring_f::Kr_2_2i,
+                                                                 &TVt_Ring_f::Kr_4_1i, &TVt_Ring_f::Kr_4_2i};
 
 // What each scheme panel holds, by scheme number 1..4. Within a panel later controls lie
 // in front of earlier ones: the picture, the head, the piston, the crank, then the rotate
@@ -99,39 +99,79 @@ struct Scheme_Layout {
 };
 
 const std::array<Scheme_Layout, 4> Scheme_Layouts{{
-    {{"Sch_2_1", &TVt_Ring_f::Sch_2_1}, {"Sch_2_1i", &TVt_Ring_f::Sch_2_1i}, "SCH_2_1",
-     {"KrCyl3", &TVt_Ring_f::KrCyl3}, {93, 87, 105, 90}, "KRCYL_21",
-     {"Fuel3", &TVt_Ring_f::Fuel3}, {126, 172, 39, 7}, "FUEL_2T", true,
-     {"Piston3", &TVt_Ring_f::Piston3}, {106, 202, 79, 101},
+    {{"Sch_2_1", &TVt_Ring_f::Sch_2_1},
+     {"Sch_2_1i", &TVt_Ring_f::Sch_2_1i},
+     "SCH_2_1",
+     {"KrCyl3", &TVt_Ring_f::KrCyl3},
+     {93, 87, 105, 90},
+     "KRCYL_21",
+     {"Fuel3", &TVt_Ring_f::Fuel3},
+     {126, 172, 39, 7},
+     "FUEL_2T",
+     true,
+     {"Piston3", &TVt_Ring_f::Piston3},
+     {106, 202, 79, 101},
      {"Crank3", &TVt_Ring_f::Crank3},
-     {"SpinBtn3", &TVt_Ring_f::SpinBtn3}, {224, 224, 33, 27},
-     {"SpinBack3", &TVt_Ring_f::SpinBack3}, {"L_Crank3", &TVt_Ring_f::L_Crank3}},
-    {{"Sch_2_2", &TVt_Ring_f::Sch_2_2}, {"Sch_2_2i", &TVt_Ring_f::Sch_2_2i}, "SCH_2_2",
-     {nullptr, nullptr}, {}, nullptr,
-     {"Fuel4", &TVt_Ring_f::Fuel4}, {125, 149, 39, 7}, "FUEL_2T", false,
-     {"Piston4", &TVt_Ring_f::Piston4}, {105, 242, 79, 101},
+     {"SpinBtn3", &TVt_Ring_f::SpinBtn3},
+     {224, 224, 33, 27},
+     {"SpinBack3", &TVt_Ring_f::SpinBack3},
+     {"L_Crank3", &TVt_Ring_f::L_Crank3}},
+    {{"Sch_2_2", &TVt_Ring_f::Sch_2_2},
+     {"Sch_2_2i", &TVt_Ring_f::Sch_2_2i},
+     "SCH_2_2",
+     {nullptr, nullptr},
+     {},
+     nullptr,
+     {"Fuel4", &TVt_Ring_f::Fuel4},
+     {125, 149, 39, 7},
+     "FUEL_2T",
+     false,
+     {"Piston4", &TVt_Ring_f::Piston4},
+     {105, 242, 79, 101},
      {"Crank4", &TVt_Ring_f::Crank4},
-     {"SpinBtn4", &TVt_Ring_f::SpinBtn4}, {216, 320, 33, 27},
-     {"SpinBack4", &TVt_Ring_f::SpinBack4}, {"L_Crank4", &TVt_Ring_f::L_Crank4}},
-    {{"Sch_4_1", &TVt_Ring_f::Sch_4_1}, {"Sch_4_1i", &TVt_Ring_f::Sch_4_1i}, "SCH_4_1",
-     {"KrCyl1", &TVt_Ring_f::KrCyl1}, {84, 105, 105, 92}, "KRCYL_41",
-     {"Fuel1", &TVt_Ring_f::Fuel1}, {117, 190, 39, 8}, "FUEL_4T", false,
-     {"Piston1", &TVt_Ring_f::Piston1}, {98, 196, 77, 88},
+     {"SpinBtn4", &TVt_Ring_f::SpinBtn4},
+     {216, 320, 33, 27},
+     {"SpinBack4", &TVt_Ring_f::SpinBack4},
+     {"L_Crank4", &TVt_Ring_f::L_Crank4}},
+    {{"Sch_4_1", &TVt_Ring_f::Sch_4_1},
+     {"Sch_4_1i", &TVt_Ring_f::Sch_4_1i},
+     "SCH_4_1",
+     {"KrCyl1", &TVt_Ring_f::KrCyl1},
+     {84, 105, 105, 92},
+     "KRCYL_41",
+     {"Fuel1", &TVt_Ring_f::Fuel1},
+     {117, 190, 39, 8},
+     "FUEL_4T",
+     false,
+     {"Piston1", &TVt_Ring_f::Piston1},
+     {98, 196, 77, 88},
      {"Crank1", &TVt_Ring_f::Crank1},
-     {"SpinBtn1", &TVt_Ring_f::SpinBtn1}, {216, 312, 33, 27},
-     {"SpinBack1", &TVt_Ring_f::SpinBack1}, {"L_Crank1", &TVt_Ring_f::L_Crank1}},
-    {{"Sch_4_2", &TVt_Ring_f::Sch_4_2}, {"Sch_4_2i", &TVt_Ring_f::Sch_4_2i}, "SCH_4_2",
-     {"KrCyl2", &TVt_Ring_f::KrCyl2}, {84, 105, 105, 92}, "KRCYL_41",
-     {"Fuel2", &TVt_Ring_f::Fuel2}, {117, 190, 39, 8}, "FUEL_4T", false,
-     {"Piston2", &TVt_Ring_f::Piston2}, {98, 197, 77, 88},
+     {"SpinBtn1", &TVt_Ring_f::SpinBtn1},
+     {216, 312, 33, 27},
+     {"SpinBack1", &TVt_Ring_f::SpinBack1},
+     {"L_Crank1", &TVt_Ring_f::L_Crank1}},
+    {{"Sch_4_2", &TVt_Ring_f::Sch_4_2},
+     {"Sch_4_2i", &TVt_Ring_f::Sch_4_2i},
+     "SCH_4_2",
+     {"KrCyl2", &TVt_Ring_f::KrCyl2},
+     {84, 105, 105, 92},
+     "KRCYL_41",
+     {"Fuel2", &TVt_Ring_f::Fuel2},
+     {117, 190, 39, 8},
+     "FUEL_4T",
+     false,
+     {"Piston2", &TVt_Ring_f::Piston2},
+     {98, 197, 77, 88},
      {"Crank2", &TVt_Ring_f::Crank2},
-     {"SpinBtn2", &TVt_Ring_f::SpinBtn2}, {216, 312, 33, 27},
-     {"SpinBack2", &TVt_Ring_f::SpinBack2}, {"L_Crank2", &TVt_Ring_f::L_Crank2}},
+     {"SpinBtn2", &TVt_Ring_f::SpinBtn2},
+     {216, 312, 33, 27},
+     {"SpinBack2", &TVt_Ring_f::SpinBack2},
+     {"L_Crank2", &TVt_Ring_f::L_Crank2}},
 }};
 
 // The buttons the run enables, in the order of vt::Button.
-constexpr std::array<QPushButton *TVt_Ring_f::*, 3> Run_Buttons{&TVt_Ring_f::But_Answer, &TVt_Ring_f::But_Next_Que,
-                                                                &TVt_Ring_f::But_Que_Rew};
+constexpr std::array<QPushButton * TVt_Ring_f::*, 3> Run_Buttons{&TVt_Ring_f::But_Answer, &TVt_Ring_f::But_Next_Que,
+                                                                 &TVt_Ring_f::But_Que_Rew};
 
 QPushButton *Make_Button(QWidget *parent, const char *name, QRect geometry, const QString &caption)
 {
@@ -142,7 +182,8 @@ QPushButton *Make_Button(QWidget *parent, const char *name, QRect geometry, cons
     return b;
 }
 
-QLabel *Make_Label(QWidget *parent, const char *name, QRect geometry, const QString &caption, const QColor &colour, int px)
+QLabel *Make_Label(QWidget *parent, const char *name, QRect geometry, const QString &caption, const QColor &colour,
+                   int px)
 {
     auto *l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -232,7 +273,8 @@ void TVt_Ring_f::Build_Controls()
 
     Ques_Count = run_label(this, "Ques_Count", {488, 57, 153, 16}, Caption::Ques_Count, Green, 13);
     Ques_Num = run_label(this, "Ques_Num", {652, 58, 19, 16}, Caption::Ques_Num, Blue, 13);
-    Good_Answ_Count = Make_Label(this, "Good_Answ_Count", {487, 75, 154, 16}, QStringLiteral("Правильных ответов:"), Green, 13);
+    Good_Answ_Count =
+        Make_Label(this, "Good_Answ_Count", {487, 75, 154, 16}, QStringLiteral("Правильных ответов:"), Green, 13);
     Good_Que_Num = run_label(this, "Good_Que_Num", {652, 76, 20, 16}, Caption::Good_Que_Num, Blue, 13);
     L_Mark = Make_Label(this, "L_Mark", {487, 94, 130, 16}, QStringLiteral("Текущая оценка:"), Green, 13);
     Mark_Num = run_label(this, "Mark_Num", {659, 95, 12, 16}, Caption::Mark_Num, Blue, 13);
@@ -272,8 +314,9 @@ void TVt_Ring_f::Build_Controls()
     Connect_Handler(But_Scheme_Sel, &TVt_Ring_f::But_Scheme_SelClick);
 
     // Keyboard order of the window's design; panels pass focus to their rotate buttons.
-    const std::array<QWidget *, 11> tab_order{But_Diag_Sel, SpinBtn4, But_Scheme_Sel, But_Que_Rew, But_Back_Step, But_Answer,
-                                              But_Next_Que, SpinBtn3, But_Exit, SpinBtn2, SpinBtn1};
+    const std::array<QWidget *, 11> tab_order{But_Diag_Sel,  SpinBtn4,   But_Scheme_Sel, But_Que_Rew,
+                                              But_Back_Step, But_Answer, But_Next_Que,   SpinBtn3,
+                                              But_Exit,      SpinBtn2,   SpinBtn1};
     for (size_t i = 1; i < tab_order.size(); ++i)
         setTabOrder(tab_order[i - 1], tab_order[i]);
 }
@@ -293,7 +336,8 @@ void TVt_Ring_f::Build_Diagrams()
             auto *m = new TImage(panel, Marker_Name(d, k), QRect(Marker_Pos(d, k), QSize(6, 6)));
             const auto dd = static_cast<uint8_t>(d);
             const auto kk = static_cast<uint8_t>(k);
-            connect(m, &TImage::Mouse_Moved, this, [this, dd, kk] { zp::Guarded(this, [&] { i4_2_1MouseMove(dd, kk); }); });
+            connect(m, &TImage::Mouse_Moved, this,
+                    [this, dd, kk] { zp::Guarded(this, [&] { i4_2_1MouseMove(dd, kk); }); });
             connect(m, &TImage::Clicked, this, [this, dd, kk] { zp::Guarded(this, [&] { i4_2_1Click(dd, kk); }); });
             Diag_Markers[d][k] = m;
         }
@@ -308,16 +352,20 @@ void TVt_Ring_f::Build_Schemes()
         const Scheme_Layout &l = Scheme_Layouts[s - 1];
         Scheme_Parts &parts = Schemes_[s];
         parts.Panel = this->*l.Panel.Member = Make_Panel(this, l.Panel.Name, {494, 150, 272, 363});
-        this->*l.Picture.Member = Make_Picture(parts.Panel, l.Picture.Name, {2, 2, 268, 359}, Load_Resource(l.Picture_Resource));
+        this->*l.Picture.Member =
+            Make_Picture(parts.Panel, l.Picture.Name, {2, 2, 268, 359}, Load_Resource(l.Picture_Resource));
         if (l.Head.Name)
-            parts.Head = this->*l.Head.Member = Make_Picture(parts.Panel, l.Head.Name, l.Head_Place, Load_Resource(l.Head_Resource));
+            parts.Head = this->*l.Head.Member =
+                Make_Picture(parts.Panel, l.Head.Name, l.Head_Place, Load_Resource(l.Head_Resource));
         auto add_fuel = [&] {
-            parts.Fuel = this->*l.Fuel.Member = Make_Picture(parts.Panel, l.Fuel.Name, l.Fuel_Place, Load_Resource(l.Fuel_Resource));
+            parts.Fuel = this->*l.Fuel.Member =
+                Make_Picture(parts.Panel, l.Fuel.Name, l.Fuel_Place, Load_Resource(l.Fuel_Resource));
             parts.Fuel->hide();
         };
         if (l.Fuel_Behind_Piston)
             add_fuel();
-        parts.Piston = this->*l.Piston.Member = Make_Picture(parts.Panel, l.Piston.Name, l.Piston_Place, Draw_Piston(s));
+        parts.Piston = this->*l.Piston.Member =
+            Make_Picture(parts.Panel, l.Piston.Name, l.Piston_Place, Draw_Piston(s));
         // The crank lies in front of the piston, so that the rod shows inside its skirt; it
         // takes no clicks.
         parts.Crank = this->*l.Crank.Member =
@@ -382,15 +430,9 @@ void TVt_Ring_f::But_Que_RewClick() { Run_.Review(); }
 void TVt_Ring_f::Set_Caption(Caption which, const QString &text)
 {
     switch (which) {
-    case Caption::But_Que_Rew:
-        But_Que_Rew->setText(text);
-        break;
-    case Caption::But_Next_Que:
-        But_Next_Que->setText(text);
-        break;
-    default:
-        Caption_Labels_[static_cast<size_t>(which)]->setText(text);
-        break;
+    case Caption::But_Que_Rew: But_Que_Rew->setText(text); break;
+    case Caption::But_Next_Que: But_Next_Que->setText(text); break;
+    default: Caption_Labels_[static_cast<size_t>(which)]->setText(text); break;
     }
 }
 
@@ -405,15 +447,9 @@ void TVt_Ring_f::Show_Protocol_Count(bool shown)
     L_All_Ans_Num->setVisible(shown);
 }
 
-void TVt_Ring_f::Clear_Question()
-{
-    Vopros->clear();
-}
+void TVt_Ring_f::Clear_Question() { Vopros->clear(); }
 
-void TVt_Ring_f::Add_Line(const QString &line)
-{
-    Vopros->appendPlainText(line);
-}
+void TVt_Ring_f::Add_Line(const QString &line) { Vopros->appendPlainText(line); }
 
 void TVt_Ring_f::Show_Only_Diagram(uint8_t d)
 {
@@ -456,15 +492,9 @@ void TVt_Ring_f::Show_Marker(uint8_t d, uint8_t k, const Marker_State &marker)
     TImage *m = Diag_Markers[d][k];
     m->Tag = marker.Flag;
     switch (marker.Look) {
-    case Marker_Look::None:
-        m->Clear_Picture();
-        break;
-    case Marker_Look::Hover:
-        Put_Bitmap(m, "Point_1");
-        break;
-    case Marker_Look::Red:
-        Put_Bitmap(m, "Point_2");
-        break;
+    case Marker_Look::None: m->Clear_Picture(); break;
+    case Marker_Look::Hover: Put_Bitmap(m, "Point_1"); break;
+    case Marker_Look::Red: Put_Bitmap(m, "Point_2"); break;
     }
 }
 
@@ -476,10 +506,7 @@ void TVt_Ring_f::Set_Clock(bool running)
         Timer1->stop();
 }
 
-void TVt_Ring_f::Show_Window()
-{
-    show();
-}
+void TVt_Ring_f::Show_Window() { show(); }
 
 void TVt_Ring_f::Close_Window()
 {
@@ -487,15 +514,9 @@ void TVt_Ring_f::Close_Window()
     FormClose();
 }
 
-void TVt_Ring_f::Tell(const QString &text)
-{
-    zp::Message_Box(this, text, Caption_Text);
-}
+void TVt_Ring_f::Tell(const QString &text) { zp::Message_Box(this, text, Caption_Text); }
 
-bool TVt_Ring_f::Ask(const QString &text)
-{
-    return zp::Confirm_Warning(this, text);
-}
+bool TVt_Ring_f::Ask(const QString &text) { return zp::Confirm_Warning(this, text); }
 
 void TVt_Ring_f::FormClose()
 {

@@ -116,7 +116,7 @@ private:
     std::unique_ptr<QImage> &Work_Bmp_;
     // Diag_Markers[d][k]: marker k of diagram d; entries past a diagram's count are null.
     std::array<std::array<vt::TImage *, 66>, 5> Diag_Markers{};
-    std::array<QFrame *, 5> Diagrams_{};     // by diagram number 1..4
-    std::array<Scheme_Parts, 5> Schemes_{};  // by scheme number 1..4
+    std::array<QFrame *, 5> Diagrams_{}; // by diagram number 1..4
+    std::array<Scheme_Parts, 5> Schemes_{}; // by scheme number 1..4
     std::array<QLabel *, vt::Caption_Count> Caption_Labels_{}; // null for the buttons' captions
 };
