@@ -109,14 +109,32 @@ const jr::Journal &Loaded()
     return journal;
 }
 
-// What a change of filter or a click on a column header costs in the journal view.
-void BM_Filter_Sort(benchmark::State &state)
+// The filter and sort cases: every run by three columns, and the tests of one student by group.
+void Filter_Sort_Cases(benchmark::internal::Benchmark *b)
 {
-    const jr::Journal &journal = Loaded();
+    b->ArgNames({"modes", "search", "column"})
+        ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
+        ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})
+        ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Mark)})
+        ->Args({int(jr::Mode_Filter::Tests), 1, int(jr::Column::Group)})
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+jr::Filter Case_Filter(const benchmark::State &state)
+{
     jr::Filter filter;
     filter.Modes = jr::Mode_Filter(state.range(0));
     filter.From = QDate(2026, 12, 3);
     filter.Student = state.range(1) ? QStringLiteral("студент 1") : QString();
+    return filter;
+}
+
+// What a change of filter or a click on a column header costs in the journal view.
+void BM_Filter_Sort(benchmark::State &state)
+{
+    const jr::Journal &journal = Loaded();
+    const jr::Filter filter = Case_Filter(state);
     const auto column = jr::Column(state.range(2));
     for (auto _ : state) {
         const std::vector<uint32_t> rows = jr::Select_Runs(journal, filter, column, true);
@@ -124,24 +142,14 @@ void BM_Filter_Sort(benchmark::State &state)
         benchmark::DoNotOptimize(rows.data());
     }
 }
-BENCHMARK(BM_Filter_Sort)
-    ->ArgNames({"modes", "search", "column"})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Mark)})
-    ->Args({int(jr::Mode_Filter::Tests), 1, int(jr::Column::Group)})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Filter_Sort)->Apply(Filter_Sort_Cases);
 
 // The window shows the journal through a proxy that asks Qt's sort for one comparison at a
 // time: a new filter on a fresh proxy, then a click on the column's header.
 void BM_Proxy_Filter_Sort(benchmark::State &state)
 {
     static const auto journal = std::make_shared<const jr::Journal>(Loaded());
-    jr::Filter filter;
-    filter.Modes = jr::Mode_Filter(state.range(0));
-    filter.From = QDate(2026, 12, 3);
-    filter.Student = state.range(1) ? QStringLiteral("студент 1") : QString();
+    const jr::Filter filter = Case_Filter(state);
     for (auto _ : state) {
         jr::Journal_Proxy proxy;
         proxy.Set(journal, filter);
@@ -150,14 +158,7 @@ void BM_Proxy_Filter_Sort(benchmark::State &state)
         benchmark::DoNotOptimize(proxy.Run_At(0));
     }
 }
-BENCHMARK(BM_Proxy_Filter_Sort)
-    ->ArgNames({"modes", "search", "column"})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Student)})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Date)})
-    ->Args({int(jr::Mode_Filter::All), 0, int(jr::Column::Mark)})
-    ->Args({int(jr::Mode_Filter::Tests), 1, int(jr::Column::Group)})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Proxy_Filter_Sort)->Apply(Filter_Sort_Cases);
 
 } // namespace
 
