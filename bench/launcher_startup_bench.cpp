@@ -12,8 +12,8 @@
 namespace {
 
 struct Sample {
-    double milliseconds;
-    long long peak_kib;
+    double Milliseconds;
+    long long Peak_Kib;
 };
 
 bool Run_Once(const QString &program, Sample &sample)
@@ -29,9 +29,9 @@ bool Run_Once(const QString &program, Sample &sample)
         if (!process.waitForReadyRead(30000))
             return false;
     }
-    sample.milliseconds = clock.nsecsElapsed() / 1e6;
+    sample.Milliseconds = clock.nsecsElapsed() / 1e6;
     const QList<QByteArray> words = process.readLine().trimmed().split(' ');
-    sample.peakKib = words.value(1).toLongLong();
+    sample.Peak_Kib = words.value(1).toLongLong();
     process.waitForFinished();
     return words.value(0) == "shown";
 }
@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
                 out << "a program did not show its window\n";
                 return 1;
             }
-            times->push_back(sample.milliseconds);
-            peaks->push_back(double(sample.peakKib));
+            times->push_back(sample.Milliseconds);
+            peaks->push_back(double(sample.Peak_Kib));
         }
     }
 
