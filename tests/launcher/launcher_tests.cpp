@@ -628,7 +628,7 @@ TEST_F(Launcher, EntryPointResultsDecideWhetherTheModuleRuns)
         const char *create;
         const char *show;
         bool runs;
-        bool show_called;
+        bool Show_Called;
     } cases[] = {
         {"0", "1", false, false}, {"2", "1", false, false}, {"1", "0", false, true},
         {"1", "1", true, true},   {"1", "2", true, true},
@@ -642,7 +642,7 @@ TEST_F(Launcher, EntryPointResultsDecideWhetherTheModuleRuns)
         QTest::mouseClick(window->But_FIO_Ok, Qt::LeftButton);
 
         QStringList expected{"Create 1 " + Window_Pointer()};
-        if (c.showCalled)
+        if (c.Show_Called)
             expected.append("Show " + Window_Pointer() + " " + Hex(QStringLiteral("x")) + " "
                             + Hex(QStringLiteral("Группа 1")) + " " + Hex(QStringLiteral("05.03.26")) + " 1");
         // Each start loads the library afresh, also after a failed one.
