@@ -39,18 +39,11 @@ constexpr std::array<Place, 65> Places_4{{
     {175, 64},  {196, 58},
 }};
 
-} // namespace
+static_assert(Places_1.size() == Marker_Count(1) && Places_1.size() == Marker_Count(2));
+static_assert(Places_3.size() == Marker_Count(3));
+static_assert(Places_4.size() == Marker_Count(4));
 
-int Marker_Count(int diag)
-{
-    switch (diag) {
-    case 1:
-    case 2: return static_cast<int>(Places_1.size());
-    case 3: return static_cast<int>(Places_3.size());
-    case 4: return static_cast<int>(Places_4.size());
-    default: return 0;
-    }
-}
+} // namespace
 
 QPoint Marker_Pos(int diag, int k)
 {

@@ -4,17 +4,15 @@
 // never drift apart; the answer key names markers by number, so the places are fixed.
 #pragma once
 
+#include "diagrams.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
 namespace vt {
 
-constexpr int Diagram_Count = 4;
 constexpr QSize Diagram_Picture_Size{468, 410};
-
-// Markers of diagram `diag` (1..4): 32, 32, 34, 65; 0 for any other number.
-int Marker_Count(int diag);
 
 // Left and top of marker k (1-based) within its diagram panel; a null point when
 // diag or k is out of range.

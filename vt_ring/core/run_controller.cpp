@@ -1,7 +1,7 @@
 #include "run_controller.h"
 
 #include "crank_model.h"
-#include "marker_geometry.h"
+#include "diagrams.h"
 #include "question_bank.h"
 #include "sequencing.h"
 #include "zplatform.h"
