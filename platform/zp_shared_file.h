@@ -22,16 +22,17 @@
 
 namespace zp {
 
+// How long an opening waits for the lock by default: another computer holds it only for one
+// write and its flush, or one read. Outside the exported class, so that every module has the
+// constant itself rather than importing it from the library (which Windows would have to).
+inline constexpr std::chrono::milliseconds Default_Lock_Wait{3000};
+
 class ZP_API Shared_File {
 public:
     // Read opens for reading; Write for reading and writing; Create as Write, making the
     // file, and its folder one level up, when they are missing.
     enum class Access { Read, Write, Create };
     enum class Lock { None, Shared, Exclusive };
-
-    // How long an opening waits for the lock by default: another computer holds it only for
-    // one write and its flush, or one read.
-    static constexpr std::chrono::milliseconds Lock_Wait{3000};
 
     Shared_File() = default;
     Shared_File(const Shared_File &) = delete;
@@ -42,7 +43,7 @@ public:
     // go), then checks that the opened file is a regular one and notes its size. False when
     // a step fails: Error() says why, Missing() whether nothing stood at the path. A file
     // opened before is closed first.
-    bool Open(const QString &path, Access access, Lock lock, std::chrono::milliseconds lock_wait = Lock_Wait);
+    bool Open(const QString &path, Access access, Lock lock, std::chrono::milliseconds lock_wait = Default_Lock_Wait);
 
     // The size when the file was opened: under the exclusive lock what a writer appends to,
     // as no other writer changes it while the lock is held.

@@ -168,7 +168,7 @@ std::vector<vt::Prot_Rec> Read_All(const QString &path)
 vt::Prot_Rec First() { return Rec("01.01.24", "Тренировка", "first"); }
 
 void Append(const QString &path, const vt::Prot_Rec &rec, vt::If_Missing missing = vt::If_Missing::Fail,
-            std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait)
+            std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait)
 {
     vt::Append_Answer(path, First(), rec, missing, lock_wait);
 }

@@ -47,24 +47,24 @@ bool Protocol_Exists(const QString &path);
 // the first answer of a run does; If_Missing::Fail treats a missing file as an error.
 enum class If_Missing { Fail, Create };
 void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &rec, If_Missing missing,
-                   std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                   std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 
 // Calls visit for each whole record from record 0 in order until visit returns false or
 // the file ends. Throws Protocol_Error when the file cannot be opened or read, or a cut
 // last record is met (after the whole records before it were visited).
 void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec &)> &visit,
-                   std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                   std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 // The same, handing visit the whole records a block at a time (large blocks, so that a
 // scan of a file that grows for years costs little more than reading it).
 void Read_Protocol_Blocks(const QString &path, const std::function<bool(std::span<const Prot_Rec>)> &visit,
-                          std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                          std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 // Every whole record of the file into records (its old content replaced), read in one go
 // under the readers' lock: the journal reads whole folders of protocols. records keeps its
 // capacity between calls, so a caller reading many files reuses one buffer. Throws
 // Protocol_Error when the file cannot be opened or read (records then empty), or a cut
 // last record is met (records then holds the whole records before it).
 void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records,
-                      std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                      std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 
 // The review's read: record 0 and the last min(max_candidates, n - 1) answer records,
 // read from the end, so that the cost does not grow with the file. Throws Protocol_Error
@@ -76,6 +76,6 @@ struct Review_Read {
     std::vector<Prot_Rec> Candidates;
 };
 Review_Read Read_Review_Tail(const QString &path, size_t max_candidates = 200,
-                             std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                             std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 
 } // namespace vt

@@ -24,7 +24,7 @@ struct Retest_Check {
     QString Problem;
 };
 Retest_Check Check_Retest(const QString &path, const QDate &today,
-                          std::chrono::milliseconds lock_wait = zp::Shared_File::Lock_Wait);
+                          std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 
 // All candidates in training; in testing those whose Date stands for today and whose Regim
 // is exactly "Тестирование". File order is kept.
