@@ -1,7 +1,7 @@
-// The protocol record: 256 bytes with the fields at fixed offsets, read and written byte by
-// byte as the file holds it; short texts are a length byte and up to the field's capacity
-// of cp1251 characters.
+// The protocol record's texts as the program shows them: the layout is in prot_layout.h.
 #pragma once
+
+#include "prot_layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,28 +10,6 @@
 #include <cstdint>
 
 namespace vt {
-
-struct Prot_Rec {
-    uint8_t No, Diag, Sch, Que, Mark, Good, Crank, Reserved1;
-    uint8_t Time[9];
-    uint8_t Name[18];
-    uint8_t Date[9];
-    uint8_t Group[10];
-    uint8_t Regim[13];
-    uint8_t Marks[65]; // Marks[k-1] = marker k
-    uint8_t Reserved2[124];
-};
-static_assert(sizeof(Prot_Rec) == 256);
-static_assert(offsetof(Prot_Rec, Crank) == 6);
-static_assert(offsetof(Prot_Rec, Time) == 8);
-static_assert(offsetof(Prot_Rec, Name) == 17);
-static_assert(offsetof(Prot_Rec, Date) == 35);
-static_assert(offsetof(Prot_Rec, Group) == 44);
-static_assert(offsetof(Prot_Rec, Regim) == 54);
-static_assert(offsetof(Prot_Rec, Marks) == 67);
-static_assert(offsetof(Prot_Rec, Reserved2) == 132);
-
-constexpr size_t Prot_Rec_Size = sizeof(Prot_Rec);
 
 // The mode texts as the records hold them.
 inline const QString Regim_Training = QStringLiteral("Тренировка");
