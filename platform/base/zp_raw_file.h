@@ -57,6 +57,8 @@ public:
     // Writes n bytes at offset and puts them on the disk; on failure cuts the file back to
     // offset, so that a retry never finds the bytes twice.
     bool Write_Flushed(const void *data, size_t n, uint64_t offset);
+    // Cuts the file back to size and puts that on the disk; false with Error() set.
+    bool Cut_To(uint64_t size);
     void Close() noexcept;
 
     const std::string &Error() const { return Error_; }

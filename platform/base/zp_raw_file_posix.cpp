@@ -159,6 +159,14 @@ bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
     return false;
 }
 
+bool Raw_File::Cut_To(uint64_t size)
+{
+    if (::ftruncate(int(Handle_), off_t(size)) == 0 && ::fdatasync(int(Handle_)) == 0)
+        return true;
+    Error_ = System_Error_Text(errno);
+    return false;
+}
+
 void Raw_File::Close() noexcept
 {
     if (Handle_ >= 0)

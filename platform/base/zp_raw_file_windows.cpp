@@ -128,6 +128,17 @@ bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
     return false;
 }
 
+bool Raw_File::Cut_To(uint64_t size)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(size);
+    if (SetFilePointerEx(Win(Handle_), to, nullptr, FILE_BEGIN) && SetEndOfFile(Win(Handle_))
+        && FlushFileBuffers(Win(Handle_)))
+        return true;
+    Error_ = System_Error_Text(int(GetLastError()));
+    return false;
+}
+
 void Raw_File::Close() noexcept
 {
     if (Handle_ != -1)
