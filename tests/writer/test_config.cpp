@@ -26,7 +26,10 @@ TEST(Config, TableOfFiles)
         {"last wins", "DATA_DIR=/a\nDATA_DIR=/b\n", "/b"},
         {"quotes dropped", "DATA_DIR=\"/srv/with space\"\n", "/srv/with space"},
         {"one quote kept", "DATA_DIR=/srv/\"x\n", "/srv/\"x"},
-        {"byte-order mark and CRLF", "\xEF\xBB\xBFDATA_DIR=/srv/z\r\nLECTURERS_GROUP=kafedra\r\n", "/srv/z", "kafedra"},
+        {"byte-order mark and CRLF",
+         "\xEF\xBB\xBF"
+         "DATA_DIR=/srv/z\r\nLECTURERS_GROUP=kafedra\r\n",
+         "/srv/z", "kafedra"},
         {"no line end", "LECTURERS_GROUP=\"teachers\"\nDATA_DIR=/x", "/x", "teachers"},
         {"relative", "DATA_DIR=data\n", ""},
         {"empty", "DATA_DIR=\n", ""},
