@@ -132,11 +132,14 @@ private:
 
 std::string Append_Request(const std::string &name, const vt::Prot_Rec &rec)
 {
+    // Record 0 of a new file: the answer's texts, no numbers.
+    vt::Prot_Rec first = rec;
+    first.No = first.Diag = first.Sch = first.Que = first.Mark = first.Good = first.Crank = 0;
     std::string r = "A";
     r += char(name.size() & 0xFF);
     r += char(name.size() >> 8);
     r += name;
-    r.append(reinterpret_cast<const char *>(&rec), 256);
+    r.append(reinterpret_cast<const char *>(&first), 256);
     r.append(reinterpret_cast<const char *>(&rec), 256);
     return r;
 }

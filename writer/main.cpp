@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -157,8 +158,12 @@ private:
     // the line of the place's record.
     bool Voided(const std::string &file, const std::vector<uint64_t> &places, std::set<uint64_t> &voided,
                 std::string &why);
-    // Appends entries (their Prev filled in) to the ledger; false with why set.
-    bool Append_Ledger(std::vector<vt::ledger::Entry> entries, std::string &why);
+    // Appends entries (their Prev filled in) to the ledger; false with why set, the ledger
+    // as it was. A protocol written but not yet flushed (along) is flushed at the same time
+    // as the ledger, from a second thread, so that the file system commits both together
+    // rather than one after the other; the caller cuts it back when this fails.
+    bool Append_Ledger(std::vector<vt::ledger::Entry> entries, std::string &why, zp::Raw_File *along = nullptr,
+                       const std::string &along_file = {});
     vt::ledger::Entry Entry_Of(vt::ledger::Kind kind, const std::string &file, uint64_t record,
                                std::string detail) const
     {
@@ -300,7 +305,8 @@ bool Writer::Voided(const std::string &file, const std::vector<uint64_t> &places
     return true;
 }
 
-bool Writer::Append_Ledger(std::vector<vt::ledger::Entry> entries, std::string &why)
+bool Writer::Append_Ledger(std::vector<vt::ledger::Entry> entries, std::string &why, zp::Raw_File *along,
+                           const std::string &along_file)
 {
     zp::Raw_File ledger;
     if (!ledger.Open(*Report_, std::string(vt::ledger::File_Name), true, Lock::Exclusive)) {
@@ -342,11 +348,24 @@ bool Writer::Append_Ledger(std::vector<vt::ledger::Entry> entries, std::string &
         out += line;
         out += '\n';
     }
-    if (!ledger.Write_Flushed(out.data(), out.size(), size)) {
+    if (!ledger.Write_At(out.data(), out.size(), size)) {
         why = "Ошибка записи журнала записей: " + ledger.Error();
+        ledger.Cut_To(size);
         return false;
     }
-    return true;
+    bool along_flushed = true;
+    std::thread flush_along;
+    if (along)
+        flush_along = std::thread([&] { along_flushed = along->Flush(); });
+    const bool flushed = ledger.Flush();
+    if (flush_along.joinable())
+        flush_along.join();
+    if (flushed && along_flushed)
+        return true;
+    why =
+        !along_flushed ? Write_Failed(along_file, along->Error()) : "Ошибка записи журнала записей: " + ledger.Error();
+    ledger.Cut_To(size);
+    return false;
 }
 
 Reply Writer::Append(const std::string &name, const Prot_Rec &first, const Prot_Rec &rec)
@@ -406,18 +425,21 @@ Reply Writer::Append(const std::string &name, const Prot_Rec &first, const Prot_
     const uint64_t at = fresh ? 0 : whole * Prot_Rec_Size;
     const std::array<Prot_Rec, 2> both{first, rec};
     const bool written =
-        fresh ? file.Write_Flushed(both.data(), 2 * Prot_Rec_Size, 0) : file.Write_Flushed(&rec, Prot_Rec_Size, at);
-    if (!written)
-        return Refused(Write_Failed(protocol->File, file.Error()));
+        fresh ? file.Write_At(both.data(), 2 * Prot_Rec_Size, 0) : file.Write_At(&rec, Prot_Rec_Size, at);
+    if (!written) {
+        const std::string error = file.Error();
+        file.Cut_To(at);
+        return Refused(Write_Failed(protocol->File, error));
+    }
 
     std::vector<vt::ledger::Entry> entries;
     if (fresh)
         entries.push_back(Entry_Of(vt::ledger::Kind::Append, protocol->File, 0, vt::ledger::Record_Hash(&first)));
     entries.push_back(Entry_Of(vt::ledger::Kind::Append, protocol->File, at / Prot_Rec_Size + (fresh ? 1 : 0),
                                vt::ledger::Record_Hash(&rec)));
-    if (!Append_Ledger(std::move(entries), why)) {
-        // A record without its ledger line would read as planted: it is taken back, and the
-        // answer is not recorded.
+    if (!Append_Ledger(std::move(entries), why, &file, protocol->File)) {
+        // A record without its ledger line would read as planted, a line without its record
+        // as removed: both are taken back, and the answer is not recorded.
         file.Cut_To(at);
         return Refused("Ответ не записан: " + why);
     }

@@ -57,6 +57,10 @@ public:
     // Writes n bytes at offset and puts them on the disk; on failure cuts the file back to
     // offset, so that a retry never finds the bytes twice.
     bool Write_Flushed(const void *data, size_t n, uint64_t offset);
+    // The two halves of Write_Flushed, for a caller that flushes two files at once: a
+    // failing one has set Error() and cut nothing.
+    bool Write_At(const void *data, size_t n, uint64_t offset);
+    bool Flush();
     // Cuts the file back to size and puts that on the disk; false with Error() set.
     bool Cut_To(uint64_t size);
     void Close() noexcept;

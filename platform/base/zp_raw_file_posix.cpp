@@ -136,26 +136,40 @@ std::optional<size_t> Raw_File::Read_At(void *data, size_t n, uint64_t offset)
     return done;
 }
 
-bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
+bool Raw_File::Write_At(const void *data, size_t n, uint64_t offset)
 {
     const auto *p = static_cast<const char *>(data);
     size_t done = 0;
-    int error = 0;
-    while (done < n && error == 0) {
+    while (done < n) {
         const ssize_t put = ::pwrite(int(Handle_), p + done, n - done, off_t(offset + done));
-        if (put < 0 && errno != EINTR)
-            error = errno;
-        else if (put > 0)
-            done += size_t(put);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            Error_ = System_Error_Text(errno);
+            return false;
+        }
+        done += size_t(put);
     }
-    if (error == 0 && ::fdatasync(int(Handle_)) != 0)
-        error = errno;
-    if (error == 0)
+    return true;
+}
+
+// The data and the size it needs, not the times: half the work of fsync on most file systems.
+bool Raw_File::Flush()
+{
+    if (::fdatasync(int(Handle_)) == 0)
         return true;
-    Error_ = System_Error_Text(error);
+    Error_ = System_Error_Text(errno);
+    return false;
+}
+
+bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
+{
+    if (Write_At(data, n, offset) && Flush())
+        return true;
     // As far as the system lets it: the cause that matters is already said.
-    if (::ftruncate(int(Handle_), off_t(offset)) == 0)
-        ::fdatasync(int(Handle_));
+    const std::string why = Error_;
+    Cut_To(offset);
+    Error_ = why;
     return false;
 }
 

@@ -105,26 +105,39 @@ std::optional<size_t> Raw_File::Read_At(void *data, size_t n, uint64_t offset)
     return done;
 }
 
-bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
+bool Raw_File::Write_At(const void *data, size_t n, uint64_t offset)
 {
     const auto *p = static_cast<const char *>(data);
     size_t done = 0;
-    bool ok = true;
-    while (ok && done < n) {
+    while (done < n) {
         OVERLAPPED at{};
         at.Offset = DWORD(offset + done);
         at.OffsetHigh = DWORD((offset + done) >> 32);
         DWORD put = 0;
-        ok = WriteFile(Win(Handle_), p + done, DWORD(std::min<size_t>(n - done, 1 << 30)), &put, &at) && put > 0;
+        if (!WriteFile(Win(Handle_), p + done, DWORD(std::min<size_t>(n - done, 1 << 30)), &put, &at) || put == 0) {
+            Error_ = System_Error_Text(int(GetLastError()));
+            return false;
+        }
         done += put;
     }
-    if (ok && FlushFileBuffers(Win(Handle_)))
+    return true;
+}
+
+bool Raw_File::Flush()
+{
+    if (FlushFileBuffers(Win(Handle_)))
         return true;
     Error_ = System_Error_Text(int(GetLastError()));
-    LARGE_INTEGER to;
-    to.QuadPart = LONGLONG(offset);
-    if (SetFilePointerEx(Win(Handle_), to, nullptr, FILE_BEGIN) && SetEndOfFile(Win(Handle_)))
-        FlushFileBuffers(Win(Handle_));
+    return false;
+}
+
+bool Raw_File::Write_Flushed(const void *data, size_t n, uint64_t offset)
+{
+    if (Write_At(data, n, offset) && Flush())
+        return true;
+    const std::string why = Error_;
+    Cut_To(offset);
+    Error_ = why;
     return false;
 }
 
