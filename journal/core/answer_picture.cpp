@@ -279,11 +279,11 @@ QImage Answer_Picture(const Answer &a)
         if (l.Student_Scheme) {
             const bool same = l.Expected_Sch == a.Sch;
             QString caption = vt::Crank_Model(a.Sch, a.Crank)
-                                  ? QStringLiteral("Схема %1, кривошип студента: %2 (φ = %3°)")
-                                        .arg(a.Sch)
-                                        .arg(a.Crank)
-                                        .arg(Degrees_Text(a.Sch, a.Crank))
-                                  : QStringLiteral("Схема %1, кривошип студента: %2 (вне схемы)").arg(a.Sch).arg(a.Crank);
+                ? QStringLiteral("Схема %1, кривошип студента: %2 (φ = %3°)")
+                      .arg(a.Sch)
+                      .arg(a.Crank)
+                      .arg(Degrees_Text(a.Sch, a.Crank))
+                : QStringLiteral("Схема %1, кривошип студента: %2 (вне схемы)").arg(a.Sch).arg(a.Crank);
             if (same)
                 caption += QStringLiteral("; ") + allowed_text;
             Draw_Caption(p, *l.Student_Scheme + caption_up, scheme.width(), caption);

@@ -95,8 +95,8 @@ zp::Result<int> Write_Answer_Sheet(const Journal &journal, uint32_t run, const Q
                            .arg(r.Rejudged)
                            .arg(r.Mark)
                            .arg(r.Time),
-                       Sheet_Font(10)) +
-             4 + Answer_Gap;
+                       Sheet_Font(10))
+            + 4 + Answer_Gap;
         if (r.Answers() == 0)
             Draw_Text(p, y, width, QStringLiteral("В прогоне нет ответов."), Sheet_Font(11));
         // The answers share what the head leaves of the first page and whole later pages

@@ -124,8 +124,8 @@ TEST(Angles, CrankQuestionsRedPointLiesOnTheAllowedPositions)
             for (const int pos : allowed) {
                 const double a = vt::Crank_Angle(p.sch, pos);
                 const bool next_allowed = std::find(allowed.begin(), allowed.end(), pos + 1) != allowed.end();
-                const bool between = next_allowed && std::fmod(red - a + 2 * cycle, cycle) <=
-                                                         vt::Crank_Angle(p.sch, pos + 1) - a;
+                const bool between =
+                    next_allowed && std::fmod(red - a + 2 * cycle, cycle) <= vt::Crank_Angle(p.sch, pos + 1) - a;
                 found = found || between || Apart(a, red, cycle) <= Step_At(p.sch, pos) + 1e-9;
             }
             EXPECT_TRUE(found) << "question " << que << ": red point " << int(q->Red_Mark) << " at " << red

@@ -11,14 +11,16 @@ namespace vt {
 namespace {
 
 // The strokes are the position tables' travel from the top to the bottom dead centre, and
-// the rods as long as the panel leaves room for: the skirt, long enough to cover the ports
-// at the top dead centre, must still clear the crankshaft at the bottom one. The ports lie
-// where the crown uncovers them at the positions the answer key gives their phases:
-// scheme 1 scavenging ports from position 11 to 25; scheme 2 exhaust ports from 6 to 34 and
-// scavenging ports from 13 to 27.
+// the rods as long as the panel leaves room for: the skirt must clear the crankshaft at the
+// bottom dead centre. The ports lie where the crown uncovers them at the positions the answer
+// key gives their phases, at the angles the diagrams give them (Crank_Angle): scheme 1
+// scavenging ports from position 11 to 25; scheme 2 exhaust ports from 6 to 34 and
+// scavenging ports from 13 to 27. The diagrams open them late, 23 to 56 degrees before the
+// bottom dead centre, so they are low and short, and at the top dead centre the skirt no
+// longer reaches down to them.
 constexpr std::array<Crank_Geometry, 4> Geometry{{
-    {36, 182, 38.5, 79.5, 145.5, 26, 61, {79, 101}, {{{239, 242}, {}}}},
-    {40, 158, 40.0, 88.0, 144.5, 28, 69, {79, 101}, {{{177, 189}, {221, 226}}}},
+    {36, 182, 38.5, 79.5, 145.5, 26, 61, {79, 101}, {{{256, 259}, {}}}},
+    {40, 158, 40.0, 88.0, 144.5, 28, 69, {79, 101}, {{{219, 228}, {235, 240}}}},
     {36, 196, 27.0, 77.0, 136.5, 22, 50, {77, 88}, {{{}, {}}}},
     {36, 196, 27.0, 77.0, 136.5, 22, 50, {77, 88}, {{{}, {}}}},
 }};
