@@ -8,7 +8,9 @@
 #include "marker_geometry.h"
 #include "run_view.h"
 
+#include <QTableView>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -36,10 +38,11 @@ jr::Answer Make(uint8_t que, uint8_t diag, uint8_t sch, uint8_t crank, std::init
 
 QColor Pixel(const QImage &image, QPointF p) { return image.pixelColor(p.toPoint()); }
 
+// On the allowed arc halfway from pos to the next position, clear of the ticks.
 QPointF On_Allowed_Arc(int sch, int pos)
 {
     const double r = vt::Crank_Geometry_Of(sch)->Radius + jr::Allowed_Arc_Gap;
-    const double a = vt::Crank_Angle(sch, pos) * std::numbers::pi / 180.0;
+    const double a = (vt::Crank_Angle(sch, pos) + vt::Crank_Angle(sch, pos + 1)) / 2 * std::numbers::pi / 180.0;
     const QPointF c = vt::Crank_Centre(sch);
     return {c.x() + r * std::sin(a), c.y() - r * std::cos(a)};
 }
@@ -56,7 +59,7 @@ TEST(Run_View_Picture, CrankAnswerShowsTheStudentsCrankAndTheAllowedPositions)
     const QPointF scheme = *l.Student_Scheme;
     EXPECT_EQ(Pixel(image, scheme + vt::Crank_Pin(4, 10)), jr::Student_Colour);
     for (const int pos : {58, 63})
-        EXPECT_EQ(Pixel(image, scheme + On_Allowed_Arc(4, pos) + QPointF(0.4, 0.4)), jr::Expected_Colour) << pos;
+        EXPECT_EQ(Pixel(image, scheme + On_Allowed_Arc(4, pos)), jr::Expected_Colour) << pos;
     // Outside the allowed run the arc is not drawn.
     EXPECT_NE(Pixel(image, scheme + On_Allowed_Arc(4, 20)), jr::Expected_Colour);
     // The question's red point is a diamond of its own colour, not an expected ring.
@@ -73,8 +76,7 @@ TEST(Run_View_Picture, CrankOnAnotherSchemeGetsTheExpectedSchemeBeside)
     EXPECT_EQ(l.Expected_Sch, 1);
     const QImage image = jr::Answer_Picture(a);
     EXPECT_EQ(Pixel(image, QPointF(*l.Student_Scheme) + vt::Crank_Pin(3, 30)), jr::Student_Colour);
-    EXPECT_EQ(Pixel(image, QPointF(*l.Expected_Scheme) + On_Allowed_Arc(1, 28) + QPointF(0.4, 0.4)),
-              jr::Expected_Colour);
+    EXPECT_EQ(Pixel(image, QPointF(*l.Expected_Scheme) + On_Allowed_Arc(1, 28)), jr::Expected_Colour);
 }
 
 class Run_Folder : public testing::Test {
@@ -127,7 +129,7 @@ TEST_F(Run_Folder, ViewFitsBothDiagramsAndTheSchemeIntoItsDefaultSize)
     TRun_View view(Data, 0);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto *table = view.findChild<QAbstractItemView *>(QStringLiteral("Tw_Answers"));
+    auto *table = view.findChild<QTableView *>(QStringLiteral("Tw_Answers"));
     auto *picture = view.findChild<QLabel *>(QStringLiteral("L_Picture"));
     auto *area = view.findChild<QScrollArea *>();
     for (const auto &[row, name] : {std::pair{0, "crank.png"}, std::pair{1, "wrong_diagram.png"}}) {

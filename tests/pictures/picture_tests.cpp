@@ -445,7 +445,7 @@ TEST(SchemeArt, CrankDrawingFollowsTheGeometry)
             // The rod runs the whole way: its middle is drawn too, when inside the panel.
             EXPECT_TRUE(opaque((pin + crank_pin) / 2)) << s << ":" << p;
             EXPECT_TRUE(opaque(vt::Crank_Centre(s))) << s << ":" << p;
-            if (crank_pin.y() < vt::Scheme_Panel_Size.height()) {
+            if (crank.rect().contains(crank_pin.toPoint())) {
                 EXPECT_TRUE(opaque(crank_pin)) << s << ":" << p;
             }
             // Clear away from the mechanism: the scheme shows through.
