@@ -1,20 +1,25 @@
 #include "run_view.h"
 
 #include "answer_picture.h"
+#include "answer_sheet.h"
 #include "answers_model.h"
 #include "items.h"
+#include "journal_window.h"
 #include "judge.h"
+
+#include "zplatform.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
 TRun_View::TRun_View(std::shared_ptr<const jr::Journal> journal, uint32_t run, QWidget *parent)
-    : QDialog(parent), Data(std::move(journal)), Shown(Data->Runs[run])
+    : QDialog(parent), Data(std::move(journal)), Run_Index(run), Shown(Data->Runs[run])
 {
     setObjectName(QStringLiteral("Run_View"));
     const jr::Student_File &file = Data->Files[Shown.File];
@@ -37,7 +42,14 @@ TRun_View::TRun_View(std::shared_ptr<const jr::Journal> journal, uint32_t run, Q
                     .arg(Shown.Good);
     L_Run->setText(head);
     L_Run->setWordWrap(true);
-    top->addWidget(L_Run);
+    But_Sheet = new QPushButton(QStringLiteral("Лист ответов (PDF)..."));
+    But_Sheet->setObjectName(QStringLiteral("But_Sheet"));
+    But_Sheet->setEnabled(Shown.Answers() > 0);
+    connect(But_Sheet, &QPushButton::clicked, this, [this] { But_SheetClick(); });
+    auto *head_row = new QHBoxLayout;
+    head_row->addWidget(L_Run, 1);
+    head_row->addWidget(But_Sheet, 0, Qt::AlignTop);
+    top->addLayout(head_row);
 
     auto *split = new QSplitter(Qt::Horizontal);
     Answers = new jr::Answers_Model(Data, run, this);
@@ -62,21 +74,20 @@ TRun_View::TRun_View(std::shared_ptr<const jr::Journal> journal, uint32_t run, Q
     L_Why->setWordWrap(true);
     L_Picture = new QLabel;
     L_Picture->setObjectName(QStringLiteral("L_Picture"));
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(L_Picture);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumWidth(490);
+    // The picture is scaled down to the area, so that both diagrams of a wrong answer and
+    // the scheme of a crank question are seen whole; its legend is drawn in it.
+    Picture_Area = new QScrollArea;
+    Picture_Area->setWidget(L_Picture);
+    Picture_Area->setWidgetResizable(true);
+    Picture_Area->setMinimumWidth(490);
     L_Picture->setAlignment(Qt::AlignCenter);
-    auto *legend = new QLabel(QStringLiteral("<span style=\"color:%1\">●</span> отмечено студентом &nbsp; "
-                                             "<span style=\"color:%2\">○</span> ожидается по ключу")
-                                  .arg(jr::Student_Colour.name(), jr::Expected_Colour.name()));
     rl->addWidget(L_Question);
     rl->addWidget(L_Why);
-    rl->addWidget(scroll, 1);
-    rl->addWidget(legend);
+    rl->addWidget(Picture_Area, 1);
     split->addWidget(right);
     top->addWidget(split, 1);
-    split->setSizes({760, 500});
+    split->setSizes({500, 760});
+    connect(split, &QSplitter::splitterMoved, this, [this] { Fit_Picture(); });
 
     connect(Tw_Answers->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Tw_AnswersSelect(); });
     if (Shown.Answers() > 0)
@@ -98,5 +109,33 @@ void TRun_View::Tw_AnswersSelect()
                                  .arg(why.join(QStringLiteral("; ")))
                                  .arg(a.Sch)
                                  .arg(a.Crank));
-    L_Picture->setPixmap(QPixmap::fromImage(jr::Answer_Picture(a)));
+    Picture = jr::Answer_Picture(a);
+    Fit_Picture();
+}
+
+void TRun_View::Fit_Picture()
+{
+    if (Picture.isNull())
+        return;
+    const QSize room = Picture_Area->viewport()->size() - QSize(4, 4);
+    const QSize fit = Picture.size().scaled(room, Qt::KeepAspectRatio).boundedTo(Picture.size());
+    L_Picture->setPixmap(QPixmap::fromImage(
+        fit == Picture.size() ? Picture : Picture.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TRun_View::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Fit_Picture();
+}
+
+void TRun_View::But_SheetClick()
+{
+    const QString path =
+        TJournal_Window::Ask_Path(this, TJournal_Window::Path_Kind::Pdf, jr::Answer_Sheet_Name(*Data, Run_Index));
+    if (path.isEmpty())
+        return;
+    const zp::Result<int> written = jr::Write_Answer_Sheet(*Data, Run_Index, path);
+    if (!written)
+        zp::Message_Box(this, written.Message(), windowTitle());
 }

@@ -76,9 +76,11 @@ QColor Pixel(const QImage &image, QPointF p) { return image.pixelColor(p.toPoint
 TEST(Answer_Picture, StudentDotsAndExpectedRingsOnTheModulesDiagram)
 {
     const QImage image = jr::Answer_Picture(Make(3, 2, 1, 0, {12, 13, 14, 15, 16, 18}));
-    ASSERT_EQ(image.width(), vt::Diagram_Picture_Size.width());
-    const int caption = image.height() - vt::Diagram_Picture_Size.height();
-    auto at = [&](int k, double dx = 0) { return vt::Marker_Centre(2, k) + QPointF(dx, caption); };
+    const jr::Answer_Layout layout = jr::Layout_Of(Make(3, 2, 1, 0, {12, 13, 14, 15, 16, 18}));
+    ASSERT_EQ(image.size(), layout.Size);
+    EXPECT_FALSE(layout.Expected_Diagram || layout.Student_Scheme);
+    const QPointF origin = *layout.Student_Diagram;
+    auto at = [&](int k, double dx = 0) { return vt::Marker_Centre(2, k) + origin + QPointF(dx, 0); };
     EXPECT_EQ(Pixel(image, at(18)), jr::Student_Colour);
     EXPECT_EQ(Pixel(image, at(12)), jr::Student_Colour);
     EXPECT_NE(Pixel(image, at(17)), jr::Student_Colour);
@@ -91,8 +93,20 @@ TEST(Answer_Picture, StudentDotsAndExpectedRingsOnTheModulesDiagram)
 
 TEST(Answer_Picture, ExpectedDiagramDrawnBesideAWrongOne)
 {
-    EXPECT_EQ(jr::Answer_Picture(Make(27, 4, 4, 0, {18})).width(), 2 * vt::Diagram_Picture_Size.width());
-    EXPECT_EQ(jr::Answer_Picture(Make(82, 4, 4, 60, {1})).width(), vt::Diagram_Picture_Size.width());
+    const jr::Answer_Layout wrong = jr::Layout_Of(Make(27, 4, 4, 0, {18}));
+    ASSERT_TRUE(wrong.Expected_Diagram);
+    EXPECT_EQ(wrong.Expected_Diag, 3);
+    EXPECT_GE(wrong.Expected_Diagram->x(), wrong.Student_Diagram->x() + vt::Diagram_Picture_Size.width());
+    const QImage image = jr::Answer_Picture(Make(27, 4, 4, 0, {18}));
+    ASSERT_EQ(image.size(), wrong.Size);
+    // The expected rings are on the expected diagram, at its own places.
+    const QColor ring =
+        image.pixelColor((QPointF(*wrong.Expected_Diagram) + vt::Marker_Centre(3, 18) + QPointF(7.5, 0)).toPoint());
+    EXPECT_TRUE(ring.blue() > 150 && ring.red() < 120);
+    // A crank question is judged on the diagram shown: one diagram, and its scheme.
+    const jr::Answer_Layout choice = jr::Layout_Of(Make(82, 4, 4, 60, {1}));
+    EXPECT_FALSE(choice.Expected_Diagram);
+    EXPECT_TRUE(choice.Student_Scheme);
 }
 
 } // namespace

@@ -152,13 +152,13 @@ TEST_F(Module_Test, StepBackButtonsTurnTheCrankBackAndTheAngleFollows)
         const char *shown;
     };
     const Case cases[] = {
-        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 8, 7, "φ = 70°"},
-        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 0, 35, "φ = 350°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 8, 7, "φ = 109°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 0, 35, "φ = 352°"},
         {2, Btn("SpinBack4"), Lbl("L_Crank4"), 0, 40, "φ = 360°"},
         {2, Btn("SpinBack4"), Lbl("L_Crank4"), 21, 20, "φ = 180°"},
         {3, Btn("SpinBack1"), Lbl("L_Crank1"), 0, 72, "φ = 720°"},
-        {4, Btn("SpinBack2"), Lbl("L_Crank2"), 40, 39, "φ = 390°"},
-        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 50, 35, "φ = 350°"}, // left over from another scheme
+        {4, Btn("SpinBack2"), Lbl("L_Crank2"), 40, 39, "φ = 431°"},
+        {1, Btn("SpinBack3"), Lbl("L_Crank3"), 50, 35, "φ = 352°"}, // left over from another scheme
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.sch) << ":" << int(c.from));

@@ -34,8 +34,13 @@ struct Crank_Geometry {
 const Crank_Geometry *Crank_Geometry_Of(int sch);
 
 // Degrees turned from the top dead centre: 0..360 on the 2-stroke schemes, 0..720 over
-// the two turns of the 4-stroke cycle.
+// the two turns of the 4-stroke cycle. The angle a position stands at is the one the
+// scheme's diagram gives the phase the scheme pictures there, so the angle a student reads
+// on the scheme is the one he finds on the diagram. 0 outside the scheme.
 double Crank_Angle(int sch, int pos);
+
+// The diagram a scheme's angles are read off: 2, 1, 4, 4 for schemes 1..4; 0 otherwise.
+int Crank_Diagram(int sch);
 
 // The crankshaft axis.
 QPointF Crank_Centre(int sch);

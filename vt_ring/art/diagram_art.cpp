@@ -39,39 +39,6 @@ double Angle_Of(QPointF centre, QPointF p)
 
 double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
-// The circle that fits a set of points best (least squares, algebraic form).
-struct Circle {
-    QPointF centre;
-    double radius;
-};
-
-Circle Fit_Circle(const std::vector<QPointF> &points)
-{
-    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0, sz = 0;
-    const double n = static_cast<double>(points.size());
-    for (const QPointF &p : points) {
-        const double z = p.x() * p.x() + p.y() * p.y();
-        sx += p.x();
-        sy += p.y();
-        sxx += p.x() * p.x();
-        syy += p.y() * p.y();
-        sxy += p.x() * p.y();
-        sxz += p.x() * z;
-        syz += p.y() * z;
-        sz += z;
-    }
-    // Solve for x^2 + y^2 + D x + E y + F = 0 by the normal equations (Cramer's rule).
-    const double a11 = sxx, a12 = sxy, a13 = sx, b1 = -sxz;
-    const double a21 = sxy, a22 = syy, a23 = sy, b2 = -syz;
-    const double a31 = sx, a32 = sy, a33 = n, b3 = -sz;
-    const double det = a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) + a13 * (a21 * a32 - a22 * a31);
-    const double d = (b1 * (a22 * a33 - a23 * a32) - a12 * (b2 * a33 - a23 * b3) + a13 * (b2 * a32 - a22 * b3)) / det;
-    const double e = (a11 * (b2 * a33 - a23 * b3) - b1 * (a21 * a33 - a23 * a31) + a13 * (a21 * b3 - b2 * a31)) / det;
-    const double f = (a11 * (a22 * b3 - b2 * a32) - a12 * (a21 * b3 - b2 * a31) + b1 * (a21 * a32 - a22 * a31)) / det;
-    const QPointF centre(-d / 2, -e / 2);
-    return {centre, std::sqrt(centre.x() * centre.x() + centre.y() * centre.y() - f)};
-}
-
 std::vector<QPointF> Centres(int diag, int first, int last)
 {
     std::vector<QPointF> points;
@@ -272,12 +239,12 @@ void Draw_Dots(QPainter &p, int diag)
 void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
 {
     const std::vector<QPointF> dots = Centres(diag, 1, Marker_Count(diag));
-    const Circle circle = Fit_Circle(dots);
-    Draw_Ring(p, Ring_Path(circle.centre, dots, true));
-    Draw_Axes(p, circle.centre, Distance(circle.centre, dots.front()), circle.radius, circle.radius);
+    const Diagram_Ring circle = Ring_Of(diag);
+    Draw_Ring(p, Ring_Path(circle.Centre, dots, true));
+    Draw_Axes(p, circle.Centre, Distance(circle.Centre, dots.front()), circle.Radius, circle.Radius);
     for (const Phase &phase : phases)
-        Draw_Phase(p, diag, circle.centre, phase);
-    Draw_Rotation(p, circle.centre, circle.radius);
+        Draw_Phase(p, diag, circle.Centre, phase);
+    Draw_Rotation(p, circle.Centre, circle.Radius);
     Draw_Dots(p, diag);
 }
 
@@ -286,13 +253,12 @@ void Draw_One_Ring(QPainter &p, int diag, const std::vector<Phase> &phases)
 void Draw_Spiral(QPainter &p, const std::vector<Phase> &phases)
 {
     constexpr int diag = 4;
-    constexpr int last_outer = 33;
-    const Circle outer = Fit_Circle(Centres(diag, 1, last_outer));
-    Draw_Ring(p, Ring_Path(outer.centre, Centres(diag, 1, Marker_Count(diag)), true));
-    Draw_Axes(p, outer.centre, Distance(outer.centre, Marker_Centre(diag, 1)), outer.radius, outer.radius);
+    const Diagram_Ring outer = Ring_Of(diag);
+    Draw_Ring(p, Ring_Path(outer.Centre, Centres(diag, 1, Marker_Count(diag)), true));
+    Draw_Axes(p, outer.Centre, Distance(outer.Centre, Marker_Centre(diag, 1)), outer.Radius, outer.Radius);
     for (const Phase &phase : phases)
-        Draw_Phase(p, diag, outer.centre, phase);
-    Draw_Rotation(p, outer.centre, outer.radius);
+        Draw_Phase(p, diag, outer.Centre, phase);
+    Draw_Rotation(p, outer.Centre, outer.Radius);
     Draw_Dots(p, diag);
 }
 

@@ -1,6 +1,10 @@
 #include "marker_geometry.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace vt {
 
@@ -42,6 +46,37 @@ constexpr std::array<Place, 65> Places_4{{
 static_assert(Places_1.size() == Marker_Count(1) && Places_1.size() == Marker_Count(2));
 static_assert(Places_3.size() == Marker_Count(3));
 static_assert(Places_4.size() == Marker_Count(4));
+
+// The markers of the spiral's outer ring, the first turn.
+constexpr int Outer_Ring_Last = 33;
+
+// The circle that fits a set of points best (least squares, algebraic form).
+Diagram_Ring Fit_Circle(const std::vector<QPointF> &points)
+{
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sxz = 0, syz = 0, sz = 0;
+    const double n = static_cast<double>(points.size());
+    for (const QPointF &p : points) {
+        const double z = p.x() * p.x() + p.y() * p.y();
+        sx += p.x();
+        sy += p.y();
+        sxx += p.x() * p.x();
+        syy += p.y() * p.y();
+        sxy += p.x() * p.y();
+        sxz += p.x() * z;
+        syz += p.y() * z;
+        sz += z;
+    }
+    // Solve for x^2 + y^2 + D x + E y + F = 0 by the normal equations (Cramer's rule).
+    const double a11 = sxx, a12 = sxy, a13 = sx, b1 = -sxz;
+    const double a21 = sxy, a22 = syy, a23 = sy, b2 = -syz;
+    const double a31 = sx, a32 = sy, a33 = n, b3 = -sz;
+    const double det = a11 * (a22 * a33 - a23 * a32) - a12 * (a21 * a33 - a23 * a31) + a13 * (a21 * a32 - a22 * a31);
+    const double d = (b1 * (a22 * a33 - a23 * a32) - a12 * (b2 * a33 - a23 * b3) + a13 * (b2 * a32 - a22 * b3)) / det;
+    const double e = (a11 * (b2 * a33 - a23 * b3) - b1 * (a21 * a33 - a23 * a31) + a13 * (a21 * b3 - b2 * a31)) / det;
+    const double f = (a11 * (a22 * b3 - b2 * a32) - a12 * (a21 * b3 - b2 * a31) + b1 * (a21 * a32 - a22 * a31)) / det;
+    const QPointF centre(-d / 2, -e / 2);
+    return {centre, std::sqrt(centre.x() * centre.x() + centre.y() * centre.y() - f)};
+}
 
 } // namespace
 
@@ -98,6 +133,34 @@ QPointF Marker_Centre(int diag, int k)
         return {};
     const QPoint centre = Marker_Pos(diag, k) + QPoint(Marker_Size / 2, Marker_Size / 2) - Diagram_Picture_Pos(diag);
     return QPointF(centre);
+}
+
+Diagram_Ring Ring_Of(int diag)
+{
+    if (diag < 1 || diag > Diagram_Count)
+        return {};
+    std::vector<QPointF> dots;
+    const int last = diag == 4 ? Outer_Ring_Last : Marker_Count(diag);
+    for (int k = 1; k <= last; ++k)
+        dots.push_back(Marker_Centre(diag, k));
+    return Fit_Circle(dots);
+}
+
+double Marker_Angle(int diag, int k)
+{
+    if (k < 1 || k > Marker_Count(diag))
+        return 0;
+    const QPointF c = Ring_Of(diag).Centre;
+    const QPointF p = Marker_Centre(diag, k);
+    double a = std::atan2(p.x() - c.x(), c.y() - p.y()) * 180.0 / std::numbers::pi;
+    // The first marker of a turn stands on ВМТ; a dot a hair left of the axis is still 0,
+    // not a whole turn.
+    const bool turn_starts = k == 1 || (diag == 4 && k == Outer_Ring_Last + 1);
+    if (turn_starts || a >= 0)
+        a = std::max(a, 0.0);
+    else
+        a += 360.0;
+    return diag == 4 && k > Outer_Ring_Last ? a + 360.0 : a;
 }
 
 } // namespace vt

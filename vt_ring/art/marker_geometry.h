@@ -32,4 +32,19 @@ QString Diagram_Picture_Name(int diag);
 // of range.
 QPointF Marker_Centre(int diag, int k);
 
+// The circle the crank angles of a diagram are measured on: the circle that fits its dots
+// best; on the spiral of diagram 4, the outer ring's (the first turn).
+struct Diagram_Ring {
+    QPointF Centre;
+    double Radius = 0;
+};
+
+// A zero ring for a number outside 1..4.
+Diagram_Ring Ring_Of(int diag);
+
+// The crank angle of marker k in degrees, clockwise from ВМТ (marker 1 is 0): 0..360 on
+// diagrams 1 to 3, and on diagram 4 from 360 on for the inner ring, the second turn of the
+// 4-stroke cycle. 0 out of range.
+double Marker_Angle(int diag, int k);
+
 } // namespace vt
