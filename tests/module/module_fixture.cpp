@@ -2,6 +2,7 @@
 
 #include "crank_model.h"
 #include "question_bank.h"
+#include "writer_config.h"
 
 TSel_Var::TSel_Var() { setWindowTitle(zp::From_Cp1251(ZARENT_LAUNCHER_TITLE_CP1251)); }
 
@@ -21,7 +22,7 @@ void Module_Test::SetUp()
     QDir::setCurrent(Work.path());
     zp::seam::Enable();
     zp::seam::Take_Recorded();
-    zp::Set_Today_Override(QDate(2026, 12, 17));
+    Use_Data_Folder(Work.path());
     Launcher = new TSel_Var;
 }
 
@@ -33,7 +34,7 @@ void Module_Test::TearDown()
     zp::seam::Set_While_Open({});
     zp::seam::Take_Recorded();
     zp::seam::Disable();
-    zp::Set_Today_Override(std::nullopt);
+    qunsetenv("ZARENT_CONFIG");
     QDir::setCurrent(Old_Dir);
 }
 
@@ -74,8 +75,11 @@ void Module_Test::Click(QWidget *w)
 
 void Module_Test::Put(unsigned id)
 {
-    // Questions are put the way the run puts them: the training order reaches id next.
+    // Questions are put the way the run puts them: the training order reaches id next, in
+    // place of the question on the screen, as a skip does, so that the answers' numbers go
+    // on without a gap.
     S().Que_Id = static_cast<uint8_t>(id == 1 ? 100 : id - 1);
+    --S().Que_Count;
     Run().Clear_Markers();
     Run().Next_Question();
     ASSERT_EQ(S().Que_Id, id);

@@ -142,7 +142,13 @@ TEST_F(Module_Test, AnAnswerThatCannotBeRecordedIsNotCounted)
     Start(1);
     Answer(true);
     ASSERT_EQ(S().Good_Count, 1u);
+    // A folder in place of the protocol: the writer cannot write there.
+    QFile protocol(Prot_Path());
+    ASSERT_TRUE(protocol.open(QIODevice::ReadOnly));
+    const QByteArray kept = protocol.readAll();
+    protocol.close();
     ASSERT_TRUE(QFile::remove(Prot_Path()));
+    ASSERT_TRUE(QDir().mkdir(Prot_Path()));
     const uint8_t que = S().Que_Id;
     Show(3, 3);
     Answer(true); // question 2 answered right, but its record cannot be written
@@ -156,11 +162,15 @@ TEST_F(Module_Test, AnAnswerThatCannotBeRecordedIsNotCounted)
     EXPECT_EQ(S().Que_Id, que) << "the question stays for another try";
     EXPECT_EQ(Lbl("Ques_Num")->text(), "2");
 
-    Write_File(Prot_Path(), {First_Record("Петров")});
+    ASSERT_TRUE(QDir().rmdir(Prot_Path()));
+    ASSERT_TRUE(protocol.open(QIODevice::WriteOnly));
+    protocol.write(kept);
+    protocol.close();
     Click(Btn("But_Answer"));
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     EXPECT_EQ(S().Good_Count, 2u);
     EXPECT_EQ(Lbl("Good_Que_Num")->text(), "2");
-    EXPECT_EQ(Read_All(Prot_Path()).size(), 2u);
+    EXPECT_EQ(Read_All(Prot_Path()).size(), 3u);
     EXPECT_EQ(S().Que_Id, que + 1);
 }
 
@@ -411,12 +421,15 @@ TEST_F(Module_Test, AnEmptyProtocolGetsItsFirstRecordBeforeTheAnswer)
     EXPECT_EQ(records[1].Que, 1);
     EXPECT_EQ(records[1].No, 1);
 
-    // Later in the run as well.
+    // Later in the run the answers before are gone: the writer takes no answer 2 without
+    // an answer 1, and nothing is counted.
     Write_File(Prot_Path(), {});
     Answer(true);
-    const auto again = Read_All(Prot_Path());
-    ASSERT_EQ(again.size(), 2u);
-    EXPECT_EQ(again[1].No, 2);
+    const auto boxes = zp::seam::Take_Recorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].Text.contains("ответ №2")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(S().Good_Count, 1u);
+    EXPECT_TRUE(Read_All(Prot_Path()).empty());
 }
 
 TEST_F(Module_Test, AReviewedRecordWithNoSuchDiagramOrSchemeStepsBackToOne)
@@ -461,15 +474,11 @@ TEST_F(Module_Test, AHugeNameMakesAShortBox)
     const QString end = QStringLiteral("Конец");
     const QString name = start + QString(1000000, u'ы') + end;
     Start(1, name);
-    QFile blocker("Report"); // a file where the folder should be
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
     Answer(true);
     const auto boxes = zp::seam::Take_Recorded();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_LE(boxes[0].Text.size(), 300);
-    EXPECT_TRUE(boxes[0].Text.contains(QDir::toNativeSeparators("Report/") + start)) << boxes[0].Text.toStdString();
-    EXPECT_TRUE(boxes[0].Text.endsWith(": Это не каталог")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(boxes[0].Text, "Имя студента: больше 512 байт, программа записи протоколов столько не принимает.");
+    EXPECT_EQ(S().Good_Count, 0u);
 }
 
 TEST_F(Module_Test, AWholeTestScripted)

@@ -4,6 +4,7 @@
 #include "sel_var_u.h"
 #include "section_label.h"
 #include "vars.h"
+#include "writer_config.h"
 #include "zplatform.h"
 
 #include <QApplication>
@@ -50,11 +51,13 @@ protected:
         list.close();
         zp::seam::Enable();
         zp::seam::Take_Recorded();
+        Use_Data_Folder(Work.path());
     }
     void TearDown() override
     {
         zp::seam::Take_Recorded();
         zp::seam::Disable();
+        qunsetenv("ZARENT_CONFIG");
         QDir::setCurrent(Old_Dir);
     }
 

@@ -1,10 +1,13 @@
 // The real module library, loaded, run and unloaded the way the launcher does it: every
 // run starts from zero and nothing of a run outlives the library.
+#include "writer_config.h"
 #include "zarent_contract.h"
 #include "zplatform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <tlhelp32.h>
 #endif
 
 class TSel_Var : public QWidget {
@@ -59,6 +63,33 @@ bool Module_Mapped()
 #endif
 }
 
+// The processes this one started that still run: the run's writer must not outlive it.
+int Child_Processes()
+{
+#ifdef _WIN32
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int children = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        children += entry.th32ParentProcessID == GetCurrentProcessId() ? 1 : 0;
+    CloseHandle(snapshot);
+    return children;
+#else
+    int children = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray pids = list.readAll().simplified(); // "123 456"
+        children += pids.isEmpty() ? 0 : int(pids.count(' ')) + 1;
+    }
+    return children;
+#endif
+}
+
 int Cycles()
 {
     const int n = qEnvironmentVariableIntValue("ZARENT_MODULE_CYCLES");
@@ -73,6 +104,7 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
     ASSERT_TRUE(work.isValid());
     const QString old_dir = QDir::currentPath();
     QDir::setCurrent(work.path());
+    Use_Data_Folder(work.path());
     TSel_Var launcher;
     const QByteArray name = zp::To_Cp1251(u"Цикл Повторов");
     const QByteArray group = zp::To_Cp1251(u"Группа 1");
@@ -111,10 +143,15 @@ TEST(Module_Library, EveryRunStartsFromZeroAndUnloadLeavesNothing)
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(launcher.Completions, cycle);
 
+        EXPECT_EQ(Child_Processes(), 1) << "one writer for the run";
         zp::Unload_Library(lib);
         EXPECT_EQ(Module_Window(), nullptr) << "the window goes with the library";
         EXPECT_FALSE(Module_Mapped()) << "the library must really be unmapped";
+        EXPECT_EQ(Child_Processes(), 0) << "the run's writer ends with the library";
     }
+    // The runs' answers reached the writer.
+    EXPECT_EQ(QFileInfo(QStringLiteral("Report/Цикл Повторов.pkd")).size(), (1 + 2 * Cycles()) * 256);
+    qunsetenv("ZARENT_CONFIG");
     QDir::setCurrent(old_dir);
 }
 

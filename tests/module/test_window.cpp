@@ -537,30 +537,38 @@ struct Retest_Case {
     bool switches;
 };
 
+// An answer record of the protocol the retest rule reads: answer No of a run in mode regim
+// on date, by the fixture's group unless another is named.
+vt::Prot_Rec Answer_Of(uint8_t no, const QString &date, const QString &regim, const QString &group = "Группа 7 ")
+{
+    vt::Prot_Rec r = Record_Of(1, date, regim);
+    r.No = no;
+    vt::Set_Short(r.Group, 9, group);
+    return r;
+}
+
+// The rule is the writer's, on its own date: a test opened today (answer 1 in testing) by
+// this name and group, not voided.
 TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
 {
     const QString today = zp::Today_Short_Date();
+    const vt::Prot_Rec first = Record_Of(0, "01.12.26", "Тренировка");
     const std::vector<Retest_Case> cases{
-        {"first record of today counts", {Record_Of(0, today, "Тестирование")}, 0, 0, true},
-        {"a later testing answer of today",
-         {Record_Of(0, "01.12.26", "Тренировка"), Record_Of(3, today, "Тестирование")},
+        {"a test of today", {first, Answer_Of(1, today, "Тестирование")}, 0, 0, true},
+        {"a test of today after training",
+         {first, Answer_Of(1, today, "Тренировка"), Answer_Of(1, today, "Тестирование")},
          0,
          0,
          true},
-        {"training records of today only",
-         {Record_Of(0, today, "Тренировка"), Record_Of(1, today, "Тренировка")},
+        {"training of today only",
+         {first, Answer_Of(1, today, "Тренировка"), Answer_Of(2, today, "Тренировка")},
          0,
          0,
          false},
-        {"testing records of other days", {Record_Of(0, "16.12.26", "Тестирование")}, 0, 0, false},
-        {"cut file before any match", {Record_Of(0, "16.12.26", "Тестирование")}, 100, 0, false},
-        {"training run reads nothing", {Record_Of(0, today, "Тестирование")}, 0, 1, false},
-        {"a test of today written under a locale with the month first",
-         {Record_Of(0, "12/17/26", "Тестирование")},
-         0,
-         0,
-         true},
-        {"a test of another day in the same order", {Record_Of(0, "12/16/26", "Тестирование")}, 0, 0, false},
+        {"a test of another day", {first, Answer_Of(1, "16.12.26", "Тестирование")}, 0, 0, false},
+        {"a namesake's test in another group", {first, Answer_Of(1, today, "Тестирование", "Группа 3")}, 0, 0, false},
+        {"a test of today before a cut record", {first, Answer_Of(1, today, "Тестирование")}, 100, 0, true},
+        {"a training run asks nothing", {first, Answer_Of(1, today, "Тестирование")}, 0, 1, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -575,7 +583,7 @@ TEST_F(Module_Test, RetestRuleSwitchesASecondTestOfTheDayToTraining)
         }();
         Start(c.regim, name);
         const auto boxes = zp::seam::Take_Recorded();
-        EXPECT_EQ(boxes.size(), c.switches ? 1 : 0);
+        ASSERT_EQ(boxes.size(), c.switches ? 1 : 0) << (boxes.isEmpty() ? "" : boxes[0].Text.toStdString());
         if (c.switches) {
             EXPECT_EQ(boxes[0].Text,
                       "Повторное выполнение теста в течение одного учебного дня не допускается. "
