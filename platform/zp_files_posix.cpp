@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,7 +24,7 @@ struct Error_Text {
 // installed in: a student or the lab's administrator reads them. Aliases (EWOULDBLOCK,
 // ENOTSUP, EDEADLOCK) share their number with an entry here.
 // clang-format off
-constexpr std::array<Error_Text, 55> Error_Texts = {{
+constexpr Error_Text Error_Texts[] = {
     {ENOENT,       u"Нет такого файла или каталога"},
     {EACCES,       u"Отказано в доступе"},
     {EPERM,        u"Операция не позволена"},
@@ -85,7 +84,7 @@ constexpr std::array<Error_Text, 55> Error_Texts = {{
     {ENOLINK,      u"Связь с сервером сетевой папки потеряна"},
     {ECOMM,        u"Ошибка связи с сервером сетевой папки"},
     {EREMOTEIO,    u"Ошибка ввода/вывода на сервере сетевой папки"},
-}};
+};
 // clang-format on
 
 QString Shown(const QString &path) { return Elide_Middle(QDir::toNativeSeparators(path)); }
