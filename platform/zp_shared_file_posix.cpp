@@ -43,7 +43,7 @@ bool Shared_File::Open_Handle(const QString &path, Access access)
     const int err = errno;
     if (err == ENOENT && folder_error != 0)
         return Fail(Folder_Failed(path, System_Error_Text(folder_error)));
-    return Fail(System_Error_Text(err), err == ENOENT);
+    return Fail(Open_Error_Text(path, err), err == ENOENT);
 }
 
 bool Shared_File::Check_Regular()

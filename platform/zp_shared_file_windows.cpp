@@ -66,7 +66,7 @@ bool Shared_File::Open_Handle(const QString &path, Access access)
     }
     if (Is_Missing(err) && folder_error != 0)
         return Fail(Folder_Failed(path, System_Error_Text(folder_error)));
-    return Fail(System_Error_Text(err), Is_Missing(err));
+    return Fail(Open_Error_Text(path, err), Is_Missing(err));
 }
 
 bool Shared_File::Check_Regular()
