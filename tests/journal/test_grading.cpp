@@ -128,11 +128,12 @@ TEST_F(Sheet, EveryListedStudentThenThoseNotListedCellByCell)
 
 TEST_F(Sheet, PdfOfAGroupOfThirtyIsOnePage)
 {
+    // Six names of the list and one student off it, then 23 more names.
     QStringList thirty = Listed;
-    for (int i = thirty.size(); i < 30; ++i)
-        thirty << QStringLiteral("Студент Номер %1").arg(i);
+    for (int i = 1; i <= 23; ++i)
+        thirty << QStringLiteral("Константинопольский-Длиннофамильный Студент Номер %1").arg(i);
     const jr::Group_Sheet sheet = jr::Make_Group_Sheet(J, QStringLiteral("Группа 3"), QDate(2026, 12, 17), thirty);
-    ASSERT_GE(sheet.Rows.size(), 30u);
+    ASSERT_EQ(sheet.Rows.size(), 30u);
     jr::Sheet_Header header = jr::Parse_Sheet_Config(
         QStringLiteral("# настройка\nINSTITUTION = \"Морской университет\"\nDEPARTMENT=Кафедра ДВС\nDATA_DIR=/x\n"));
     EXPECT_EQ(header.Institution, QStringLiteral("Морской университет"));
@@ -302,7 +303,7 @@ TEST_F(Items, NoOrderOfTheRunsChangesAnyValue)
         }
         ++permutations;
     } while (std::next_permutation(order.begin(), order.end()));
-    EXPECT_EQ(permutations, 5040); // seven runs: six tests, an unfinished one, a training run
+    EXPECT_EQ(permutations, 40320); // eight runs: six tests, an unfinished one, a training run
 }
 
 // ---- The command line ---------------------------------------------------------------------
@@ -312,7 +313,7 @@ struct Command {
     QByteArray Out, Err;
 };
 
-Command Run(const QStringList &args)
+Command Run_Journal(const QStringList &args)
 {
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
@@ -361,7 +362,7 @@ TEST_F(Sheet, CommandExitCodes)
     };
     // clang-format on
     for (const Case &c : cases) {
-        const Command got = Run(c.Args);
+        const Command got = Run_Journal(c.Args);
         SCOPED_TRACE(c.Args.join(u' ').toStdString());
         EXPECT_EQ(got.Code, c.Code) << got.Err.toStdString();
         EXPECT_TRUE((c.Code == 0 ? got.Out : got.Err).contains(c.Says))
