@@ -266,10 +266,10 @@ constexpr double Column_Widths[] = {
     9,  // №
     68, // Студент
     17, // Ответов
-    16, // Верных
+    18, // Верных
     15, // Время
     23, // Оценка
-    32, // Примечание
+    30, // Примечание
 };
 // clang-format on
 static_assert(std::size(Column_Widths) == size_t(Sheet_Column::Count));
