@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "group_sheet.h"
 #include "items.h"
+#include "journal_model.h"
 #include "journal_view.h"
 #include "judge.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -175,11 +177,17 @@ TEST_F(Sheet, UnfinishedTestsHaveNoMarkAndTrainingIsNeverCounted)
     all.Modes = jr::Mode_Filter::All;
     all.Group = QStringLiteral("группа 3"); // matches "Группа 3" and "группа 3 "
     const std::vector<uint32_t> runs = jr::Select_Runs(J, all);
+    jr::Journal_Model table;
+    table.Set_Journal(std::make_shared<const jr::Journal>(J));
     for (uint32_t i : runs) {
         const jr::Run &run = J.Runs[i];
-        if (run.Kind == jr::Mode::Testing && !run.Counted()) {
-            EXPECT_EQ(jr::Cell_Text(J, run, jr::Column::Mark), QString()) << run.Name.toStdString();
-        }
+        if (run.Kind != jr::Mode::Testing)
+            continue;
+        SCOPED_TRACE(run.Name.toStdString());
+        const QModelIndex mark = table.index(int(i), int(jr::Column::Mark));
+        // No text and no colour (an invalid one would paint the cell black).
+        EXPECT_EQ(mark.data().toString(), run.Counted() ? QString::number(run.Mark) : QString());
+        EXPECT_EQ(mark.data(Qt::BackgroundRole).isValid(), run.Counted());
     }
     // Counted: Андреев 5, Григорьев 4, Дмитриев 4, Егоров 3, Жуков 2; the training 5 is not.
     const jr::Summary s = jr::Summarize(J, runs);
