@@ -1,6 +1,9 @@
-// The journal's command line: "Zarent_Journal [DIR]" opens the window, and
-// "Zarent_Journal --csv [--tests-only] [--group G] [--from D] [--to D] DIR" writes the
-// journal of a Report folder as CSV on standard output, without a display.
+// The journal's command line: "Zarent_Journal [DIR]" opens the window; the commands below
+// write to standard output without a display (Usage_Text lists them):
+//   --csv [--tests-only] [--group G] [--from D] [--to D] DIR     the journal as CSV
+//   --items [--group G] [--from D] [--to D] DIR                  the item analysis as CSV
+//   --sheet GROUP DATE [--lists DIR] [--pdf FILE] [--lecturer NAME] DIR   the group sheet
+//   --help, --version
 #pragma once
 
 #include <QIODevice>
@@ -10,13 +13,19 @@
 
 namespace jr {
 
-// True when the arguments ask for the CSV (the program then starts no window).
-bool Wants_Csv(const QStringList &arguments);
+// True when the arguments ask for a command (the program then starts no window).
+bool Is_Command(const QStringList &arguments);
 
-// arguments as the program got them (the program's name first). Exit code: 0 written,
-// 1 the folder cannot be read, 2 bad arguments (with the usage text on err). Files the
-// journal cannot use are listed on err and do not change the code.
-int Csv_Command(const QStringList &arguments, QIODevice &out, QIODevice &err);
+// True when the command draws a page (a PDF), which needs the fonts of a GUI application.
+bool Command_Draws(const QStringList &arguments);
+
+// arguments as the program got them (the program's name first); lecturer: the name for the
+// sheet's signature line when --lecturer does not give one. Exit code: 0 done, 1 the
+// command cannot be done (a folder or list that cannot be read, an unknown group, a date
+// that is not one, --from after --to, a file that cannot be written), 2 bad arguments (with
+// the usage text on err). Files the journal cannot use are listed on err and do not change
+// the code.
+int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, const QString &lecturer = {});
 
 // The window's arguments: at most one folder. nullopt with the usage text on err when
 // they are bad (the program then ends with code 2); else the folder, empty when none.

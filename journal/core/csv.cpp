@@ -63,4 +63,12 @@ QByteArray Items_Csv(const std::vector<Item_Stat> &items)
     return csv.Bytes;
 }
 
+QByteArray Rows_Csv(const std::vector<QStringList> &rows)
+{
+    Csv csv;
+    for (const QStringList &row : rows)
+        csv.Row(row);
+    return csv.Bytes;
+}
+
 } // namespace jr

@@ -6,6 +6,7 @@
 #include "journal_data.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <vector>
 
@@ -16,5 +17,8 @@ QByteArray Journal_Csv(const Journal &journal, const std::vector<uint32_t> &runs
 
 // The item analysis' columns.
 QByteArray Items_Csv(const std::vector<Item_Stat> &items);
+
+// Any table, one list of fields a line (the group sheet's).
+QByteArray Rows_Csv(const std::vector<QStringList> &rows);
 
 } // namespace jr

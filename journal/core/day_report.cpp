@@ -9,6 +9,12 @@
 #include <QTextDocument>
 
 namespace jr {
+namespace {
+
+// The questions the report names as the hardest.
+constexpr size_t Report_Hardest = 5;
+
+} // namespace
 
 std::vector<uint32_t> Day_Runs(const Journal &journal, const QString &group, const QString &date_text)
 {
@@ -49,17 +55,19 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
 
     html += QStringLiteral("<h2>Оценки</h2><p>%1</p>").arg(Summary_Text(Summarize(journal, runs)).toHtmlEscaped());
 
-    html += QStringLiteral("<h2>Самые трудные вопросы</h2><table width=\"100%\"><tr>");
-    const Item_Column item_columns[] = {Item_Column::Que, Item_Column::Asked, Item_Column::Facility, Item_Column::Text};
+    html += QStringLiteral("<h2>Самые трудные вопросы</h2><p>Из вопросов, на которые ответили не меньше %1 раз "
+                           "в завершённых тестах.</p><table width=\"100%\"><tr>")
+                .arg(Min_Item_Answers);
+    const Item_Column item_columns[] = {Item_Column::Que, Item_Column::Asked, Item_Column::Facility,
+                                        Item_Column::Discrimination, Item_Column::Text};
     for (Item_Column c : item_columns)
         html += QStringLiteral("<th%1>%2</th>")
                     .arg(c == Item_Column::Text ? QStringLiteral(" width=\"65%\"") : QString(), Item_Column_Title(c));
     html += QStringLiteral("</tr>");
-    const std::vector<Item_Stat> items = Item_Analysis(journal, runs);
-    for (size_t i = 0; i < items.size() && i < 5; ++i) {
+    for (const Item_Stat &item : Hardest(Item_Analysis(journal, runs), Report_Hardest)) {
         html += QStringLiteral("<tr>");
         for (Item_Column c : item_columns)
-            html += QStringLiteral("<td>%1</td>").arg(Item_Cell_Text(items[i], c).toHtmlEscaped());
+            html += QStringLiteral("<td>%1</td>").arg(Item_Cell_Text(item, c).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");

@@ -49,9 +49,12 @@ struct Run {
     uint32_t Seconds = 0; // Time in seconds, for sorting
     bool Complete = false; // a test with Test_Length answers or more
     bool Disagrees = false; // the stored counter contradicts the key somewhere
+    bool Voided = false; // a lecturer voided the test so that the student may take it again
     uint32_t Group_Rank = 0; // the group's place in the sorted list of groups
 
     uint32_t Answers() const { return End - Begin; }
+    // A finished test that stands: the only kind of run whose mark counts anywhere.
+    bool Counted() const { return Kind == Mode::Testing && Complete && !Voided; }
 };
 
 struct Student_File {

@@ -43,8 +43,8 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return Cell_Text(*Data_, run, column);
     case Qt::BackgroundRole:
-        if (column == Column::Mark)
-            return Mark_Colour(run.Mark);
+        if (column == Column::Mark && Mark_Colour(Shown_Mark(run).value_or(0)).isValid())
+            return Mark_Colour(*Shown_Mark(run));
         if (column == Column::Status && run.Disagrees)
             return QColor(0xff, 0xf3, 0xc4);
         break;

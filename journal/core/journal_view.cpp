@@ -37,7 +37,7 @@ struct Run_Order {
             case Column::Mode: return int64_t(r.Kind);
             case Column::Answers: return r.Answers();
             case Column::Right: return r.Good;
-            case Column::Mark: return r.Mark;
+            case Column::Mark: return Shown_Mark(r).value_or(0);
             case Column::Time: return r.Seconds;
             case Column::Status: return Status_Rank(r);
             case Column::Count: break;
@@ -52,6 +52,24 @@ struct Run_Order {
 };
 
 } // namespace
+
+bool Same_Group(const QString &a, const QString &b)
+{
+    return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool Has_Group(const Journal &journal, const QString &group)
+{
+    return std::any_of(journal.Groups.begin(), journal.Groups.end(),
+                       [&](const QString &g) { return Same_Group(g, group); });
+}
+
+std::optional<uint8_t> Shown_Mark(const Run &run)
+{
+    if (run.Kind == Mode::Testing && !run.Counted())
+        return std::nullopt;
+    return run.Mark;
+}
 
 QString Column_Title(Column column)
 {
@@ -72,6 +90,11 @@ QString Column_Title(Column column)
 
 Run_Filter::Run_Filter(const Journal &journal, const Filter &filter) : Wanted(filter)
 {
+    if (filter.Group) {
+        Group_Match.resize(journal.Groups.size());
+        for (size_t i = 0; i < journal.Groups.size(); ++i)
+            Group_Match[i] = Same_Group(journal.Groups[i], *filter.Group);
+    }
     const QString part = filter.Student.trimmed();
     if (part.isEmpty())
         return;
@@ -93,7 +116,7 @@ bool Run_Filter::Passes(const Run &run) const
         break;
     case Mode_Filter::All: break;
     }
-    if (Wanted.Group && run.Group != *Wanted.Group)
+    if (Wanted.Group && (run.Group_Rank >= Group_Match.size() || !Group_Match[run.Group_Rank]))
         return false;
     if (Wanted.From || Wanted.To) {
         if (!run.Day.isValid() || (Wanted.From && run.Day < *Wanted.From) || (Wanted.To && run.Day > *Wanted.To))
@@ -141,7 +164,10 @@ QString Cell_Text(const Journal &journal, const Run &run, Column column)
     case Column::Mode: return run.Regim;
     case Column::Answers: return QString::number(run.Answers());
     case Column::Right: return QString::number(run.Good);
-    case Column::Mark: return QString::number(run.Mark);
+    case Column::Mark: {
+        const std::optional<uint8_t> mark = Shown_Mark(run);
+        return mark ? QString::number(*mark) : QString();
+    }
     case Column::Time: return run.Time;
     case Column::Status: return Status_Text(run);
     case Column::Count: break;
@@ -165,7 +191,8 @@ Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs)
             ++s.Incomplete;
             continue;
         }
-        if (run.Mark >= 2 && run.Mark <= 5) {
+        // Training marks and voided tests say nothing of what a student has passed.
+        if (run.Counted() && run.Mark >= 2 && run.Mark <= 5) {
             ++s.Marks[run.Mark - 2];
             sum += run.Mark;
             ++counted;

@@ -17,7 +17,7 @@ namespace jr {
 enum class Mode_Filter { Tests, Training, All };
 
 struct Filter {
-    std::optional<QString> Group; // none: every group
+    std::optional<QString> Group; // none: every group; matched as Same_Group matches
     Mode_Filter Modes = Mode_Filter::Tests;
     std::optional<QDate> From, To; // inclusive; a run whose date cannot be read passes only
         // when neither is set
@@ -25,6 +25,17 @@ struct Filter {
 };
 
 enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
+
+// Whether two group texts name one group: the launcher's list names and the stored texts
+// differ in case and in blanks around them ("Группа 7 " is "группа 7").
+bool Same_Group(const QString &a, const QString &b);
+
+// Whether any run of the journal is of the group.
+bool Has_Group(const Journal &journal, const QString &group);
+
+// The mark the journal shows and counts: none for a test that was not finished or was
+// voided, whatever its records say.
+std::optional<uint8_t> Shown_Mark(const Run &run);
 
 // Header texts of the columns, as the window, the CSV and the PDF show them.
 QString Column_Title(Column column);
@@ -40,6 +51,7 @@ public:
 private:
     Filter Wanted;
     std::vector<uint8_t> Student_Match; // by file; empty: no name search
+    std::vector<uint8_t> Group_Match; // by group rank; empty: every group
 };
 
 // Whether run a comes before run b in the journal sorted by column; ties keep the default
@@ -61,8 +73,8 @@ struct Summary {
     uint32_t Students = 0; // different students among the runs
     uint32_t Runs = 0;
     uint32_t Incomplete = 0; // tests that did not reach the end: their marks are not counted
-    std::array<uint32_t, 4> Marks{}; // counts of marks 2..5
-    double Mean = 0; // of the counted marks
+    std::array<uint32_t, 4> Marks{}; // counts of marks 2..5 of the counted tests (Run::Counted)
+    double Mean = 0; // of those marks
 };
 Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs);
 // The summary of each group's runs among runs, in the order of journal.Groups; groups

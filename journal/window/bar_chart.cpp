@@ -43,6 +43,17 @@ int Tick_Step(double most, int steps)
 
 } // namespace
 
+std::vector<double> Mark_Shares(const Summary &summary)
+{
+    const double counted = double(summary.Marks[0] + summary.Marks[1] + summary.Marks[2] + summary.Marks[3]);
+    if (counted == 0)
+        return {};
+    std::vector<double> shares;
+    for (uint32_t n : summary.Marks)
+        shares.push_back(100 * n / counted);
+    return shares;
+}
+
 Chart_Geometry Lay_Out_Chart(const Chart_Data &data, const QRectF &area, const QFontMetricsF &text,
                              const QFontMetricsF &title)
 {

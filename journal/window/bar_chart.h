@@ -4,6 +4,8 @@
 // so that it is checked without a window; the widget only paints what it answers.
 #pragma once
 
+#include "journal_view.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QRectF>
@@ -72,6 +74,10 @@ struct Chart_Geometry {
     std::vector<Chart_Bar> Bars;
     std::vector<Chart_Legend_Entry> Legend;
 };
+
+// The marks chart's values: the shares (in per cent) of marks 2..5 among the counted tests of
+// a summary; empty when it counts none.
+std::vector<double> Mark_Shares(const Summary &summary);
 
 // Lays data out in area with text measured by text (axes, labels, legend) and title (the
 // chart's title).

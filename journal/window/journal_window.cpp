@@ -3,6 +3,7 @@
 #include "bar_chart.h"
 #include "csv.h"
 #include "day_report.h"
+#include "group_sheet.h"
 #include "items.h"
 #include "run_view.h"
 #include "zplatform.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -60,26 +62,30 @@ jr::Chart_Data Items_Chart(const std::vector<jr::Item_Stat> &items)
     chart.Value_Title = QStringLiteral("Доля верных, %");
     chart.Value_Max = 100;
     jr::Bar_Set share{chart.Value_Title, Group_Colours[0], {}};
-    for (size_t i = 0; i < std::min<size_t>(Chart_Items_Count, items.size()); ++i) {
-        chart.Categories << QString::number(items[i].Que);
-        share.Values.push_back(items[i].Facility * 100);
+    for (const jr::Item_Stat &s : jr::Hardest(items, Chart_Items_Count)) {
+        chart.Categories << QString::number(s.Que);
+        share.Values.push_back(s.Facility * 100);
     }
     chart.Sets.push_back(std::move(share));
     return chart;
 }
 
-// Marks of the shown tests, one bar set a group.
+// Marks of the shown tests, one bar set a group: each mark's share of the group's finished
+// tests, so that a small group and a large one compare.
 jr::Chart_Data Marks_Chart(const std::vector<std::pair<QString, jr::Summary>> &groups)
 {
     jr::Chart_Data chart;
-    chart.Title = QStringLiteral("Оценки по группам (без незавершённых тестов)");
+    chart.Title = QStringLiteral("Оценки по группам: доля завершённых тестов группы");
     chart.Category_Title = QStringLiteral("Оценка");
-    chart.Value_Title = QStringLiteral("Число тестов");
+    chart.Value_Title = QStringLiteral("Доля тестов, %");
     chart.Categories = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")};
+    chart.Value_Max = 100;
     chart.Legend = true;
-    for (const auto &[group, summary] : groups)
-        chart.Sets.push_back(
-            {group, Group_Colour(chart.Sets.size()), std::vector<double>(summary.Marks.begin(), summary.Marks.end())});
+    for (const auto &[group, summary] : groups) {
+        const std::vector<double> shares = jr::Mark_Shares(summary);
+        if (!shares.empty())
+            chart.Sets.push_back({group, Group_Colour(chart.Sets.size()), shares});
+    }
     return chart;
 }
 
@@ -101,13 +107,24 @@ QString Default_Prompt(QWidget *parent, TJournal_Window::Path_Kind kind, const Q
     case TJournal_Window::Path_Kind::Pdf:
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить отчёт PDF"), suggested,
                                             QStringLiteral("Документ PDF (*.pdf)"));
+    case TJournal_Window::Path_Kind::Sheet:
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить ведомость"), suggested,
+                                            QStringLiteral("Документ PDF (*.pdf);;Таблица CSV (*.csv)"));
     }
     return {};
+}
+
+QString Default_Lecturer_Prompt(QWidget *parent)
+{
+    return QInputDialog::getText(parent, QStringLiteral("Ведомость"),
+                                 QStringLiteral("Ф.И.О. преподавателя для подписи в ведомостях:"))
+        .trimmed();
 }
 
 } // namespace
 
 TJournal_Window::Path_Prompt TJournal_Window::Ask_Path = Default_Prompt;
+TJournal_Window::Name_Prompt TJournal_Window::Ask_Lecturer = Default_Lecturer_Prompt;
 
 // ---- The window -------------------------------------------------------------------------
 
@@ -215,7 +232,11 @@ void TJournal_Window::Build()
     bottom->addWidget(L_Summary, 1);
     bottom->addWidget(But_Open_Run);
     bottom->addWidget(But_Csv);
+    But_Sheet = Named(new QPushButton(QStringLiteral("Ведомость…")), "But_Sheet");
+    But_Sheet->setToolTip(
+        QStringLiteral("Ведомость группы за день выбранного прогона: весь список группы с оценками, PDF или CSV"));
     bottom->addWidget(But_Pdf);
+    bottom->addWidget(But_Sheet);
     jl->addLayout(bottom);
     Tab_Pages->addTab(journal_page, QStringLiteral("Журнал"));
 
@@ -269,6 +290,7 @@ void TJournal_Window::Build()
     connect(But_Csv, &QPushButton::clicked, this, [this] { But_CsvClick(); });
     connect(But_Items_Csv, &QPushButton::clicked, this, [this] { But_Items_CsvClick(); });
     connect(But_Pdf, &QPushButton::clicked, this, [this] { But_PdfClick(); });
+    connect(But_Sheet, &QPushButton::clicked, this, [this] { But_SheetClick(); });
     connect(Tv_Journal, &QTableView::activated, this, [this] { But_Open_RunClick(); });
     connect(Cb_Group, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
     connect(Cb_Mode, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
@@ -377,8 +399,11 @@ void TJournal_Window::Fill_Groups()
     const QSignalBlocker block(Cb_Group);
     Cb_Group->clear();
     Cb_Group->addItem(QStringLiteral("Все группы"), QString());
+    // One entry a group: the filter takes in the texts that differ only in case and blanks.
     for (const QString &g : Data->Groups)
-        Cb_Group->addItem(g, g);
+        if (!std::any_of(Data->Groups.begin(), Data->Groups.begin() + (&g - Data->Groups.data()),
+                         [&](const QString &before) { return jr::Same_Group(before, g); }))
+            Cb_Group->addItem(g.trimmed(), g);
     const int at = Cb_Group->findData(chosen);
     Cb_Group->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -427,12 +452,13 @@ void TJournal_Window::Apply_Filter()
 void TJournal_Window::Update_Items(const std::vector<uint32_t> &rows)
 {
     std::vector<jr::Item_Stat> items = jr::Item_Analysis(*Data, rows);
-    uint32_t tests = 0;
-    for (uint32_t i : rows)
-        tests += Data->Runs[i].Kind == jr::Mode::Testing;
-    L_Items->setText(
-        tests ? QStringLiteral("Анализ вопросов по %1 показанным в журнале тестам, самые трудные сверху.").arg(tests)
-              : QStringLiteral("В журнале не показано ни одного теста: анализировать нечего."));
+    const uint32_t tests = jr::Counted_Tests(*Data, rows);
+    L_Items->setText(tests
+                         ? QStringLiteral("Анализ вопросов по %1 завершённым тестам из показанных в журнале, самые "
+                                          "трудные сверху; серым — вопросы, на которые ответили меньше %2 раз.")
+                               .arg(tests)
+                               .arg(jr::Min_Item_Answers)
+                         : QStringLiteral("В журнале не показано ни одного завершённого теста: анализировать нечего."));
     Chart_Items->Set_Chart(Items_Chart(items));
     Chart_Marks->Set_Chart(Marks_Chart(jr::Summaries_By_Group(*Data, rows)));
     Items.Set_Items(std::move(items));
@@ -524,4 +550,51 @@ void TJournal_Window::But_PdfClick()
     QString error;
     if (!jr::Write_Day_Report(*Data, run.Group, run.Date_Text, path, &error))
         Say_Not_Written(path, error);
+}
+
+void TJournal_Window::But_SheetClick()
+{
+    if (!Data || Shown.rowCount() == 0) {
+        zp::Message_Box(this, QStringLiteral("В журнале нет прогонов: выберите прогон группы за нужный день."), Title);
+        return;
+    }
+    const jr::Run &run = Data->Runs[Selected_Run().value_or(Shown.Run_At(0))];
+    if (!run.Day.isValid()) {
+        zp::Message_Box(this, QStringLiteral("Дата прогона «%1» не читается как дата.").arg(run.Date_Text), Title);
+        return;
+    }
+    const QString data_folder = jr::Data_Folder_Of(Current_Folder);
+    const zp::Result<jr::Sheet_Header> config = jr::Read_Sheet_Config(data_folder);
+    if (!config) {
+        zp::Message_Box(this, config.Message(), Title);
+        return;
+    }
+    QSettings settings;
+    QString lecturer = settings.value(Settings_Lecturer).toString();
+    if (lecturer.isEmpty()) {
+        lecturer = Ask_Lecturer(this);
+        if (lecturer.isEmpty())
+            return;
+        settings.setValue(Settings_Lecturer, lecturer);
+    }
+    const QString date = run.Day.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString path =
+        Ask_Path(this, Path_Kind::Sheet, QStringLiteral("Ведомость %1 %2.pdf").arg(run.Group.trimmed(), date));
+    if (path.isEmpty())
+        return;
+    const zp::Result<QStringList> listed =
+        jr::Read_Sheet_List(QDir(data_folder).filePath(QStringLiteral("Списки")), run.Group);
+    if (!listed)
+        zp::Message_Box(this, listed.Message() + QStringLiteral(" В ведомости — только те, кто проходил тест."), Title);
+    const jr::Group_Sheet sheet =
+        jr::Make_Group_Sheet(*Data, run.Group, run.Day, listed ? listed.Value() : QStringList());
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        Write_File(path, jr::Sheet_Csv(*Data, sheet));
+        return;
+    }
+    jr::Sheet_Header header = config.Value();
+    header.Lecturer = lecturer;
+    const zp::Result<void> written = jr::Write_Sheet_Pdf(*Data, sheet, header, path);
+    if (!written)
+        zp::Message_Box(this, written.Message(), Title);
 }

@@ -31,10 +31,17 @@ class QTableView;
 class TJournal_Window : public QMainWindow {
     Q_OBJECT
 public:
-    enum class Path_Kind { Folder, Csv, Pdf };
-    // Asks for a folder or a file to write; empty when the user cancels. Tests replace it.
+    enum class Path_Kind { Folder, Csv, Pdf, Sheet };
+    // Asks for a folder or a file to write (Sheet: a PDF or a CSV); empty when the user
+    // cancels. Tests replace it.
     using Path_Prompt = std::function<QString(QWidget *parent, Path_Kind kind, const QString &suggested)>;
     static Path_Prompt Ask_Path;
+    // Asks the lecturer's name for the group sheet, once: it is remembered. Empty when the
+    // user cancels. Tests replace it.
+    using Name_Prompt = std::function<QString(QWidget *parent)>;
+    static Name_Prompt Ask_Lecturer;
+    // The settings key of the lecturer's name.
+    inline static const QString Settings_Lecturer = QStringLiteral("lecturer");
 
     explicit TJournal_Window(QWidget *parent = nullptr);
     ~TJournal_Window() override;
@@ -68,6 +75,7 @@ private:
     void But_CsvClick();
     void But_Items_CsvClick();
     void But_PdfClick();
+    void But_SheetClick();
 
     void Write_File(const QString &path, const QByteArray &bytes);
     void Say_Not_Written(const QString &path, const QString &reason);
@@ -83,7 +91,8 @@ private:
     jr::Items_Model Items;
     jr::Problems_Model Problems;
 
-    QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv, *But_Items_Csv, *But_Pdf;
+    QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv, *But_Items_Csv, *But_Pdf,
+        *But_Sheet;
     QLabel *L_Folder, *L_Summary, *L_Items;
     QProgressBar *Pb_Load;
     QTabWidget *Tab_Pages;

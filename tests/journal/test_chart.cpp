@@ -300,4 +300,15 @@ TEST(Chart, CrowdedQuestionNumbersAreThinnedNotOverlapped)
     }
 }
 
+// The marks chart compares groups of any size: each bar is a mark's share of the group's
+// counted tests.
+TEST(Chart, MarkSharesOfTheCountedTests)
+{
+    jr::Summary s;
+    s.Marks = {1, 1, 2, 0};
+    s.Incomplete = 5; // not part of any share
+    EXPECT_EQ(jr::Mark_Shares(s), (std::vector<double>{25, 25, 50, 0}));
+    EXPECT_TRUE(jr::Mark_Shares(jr::Summary{}).empty());
+}
+
 } // namespace

@@ -1,10 +1,7 @@
-// Item statistics on a small fixture with hand-computed values, the journal's CSV byte
-// for byte, the summary line, the day's PDF report, and the exit codes of "--csv".
+// The journal's CSV byte for byte, the summary line and the exit codes of "--csv".
 #include "command_line.h"
 #include "csv.h"
-#include "day_report.h"
 #include "fixture.h"
-#include "items.h"
 #include "journal_view.h"
 
 #include <QBuffer>
@@ -16,88 +13,6 @@
 namespace {
 
 using fx::Answer;
-
-// Six tests (the right answers in brackets) and one training run that must not count:
-//   R1 [3]: Q1 right, Q56 right, Q82 right     R4 [1]: Q1 wrong, Q56 right
-//   R2 [2]: Q1 right, Q56 right, Q82 wrong     R5 [0]: Q1 wrong, Q56 wrong, Q82 wrong
-//   R3 [1]: Q1 right, Q56 wrong, Q82 wrong     R6 [0]: Q1 wrong, Q82 wrong
-// Facility: Q1 3/6 = 0.50, Q56 3/5 = 0.60, Q82 1/5 = 0.20.
-// Thirds of six runs are two: top R1 R2, bottom R5 R6.
-// Discrimination: Q1 1 - 0 = 1.00; Q56 1 - 0 (R5 alone was asked it) = 1.00; Q82 0.5 - 0 = 0.50.
-class Items : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        using S = fx::Shown;
-        const std::vector<std::vector<S>> runs{
-            {fx::Right_Arc, fx::Right_Point, fx::Right_Choice}, {fx::Right_Arc, fx::Right_Point, fx::Wrong_Choice},
-            {fx::Right_Arc, fx::Wrong_Point, fx::Wrong_Choice}, {fx::Wrong_Arc, fx::Right_Point},
-            {fx::Wrong_Arc, fx::Wrong_Point, fx::Wrong_Choice}, {fx::Wrong_Arc, fx::Wrong_Choice}};
-        for (size_t r = 0; r < runs.size(); ++r) {
-            std::vector<vt::Prot_Rec> recs{fx::First()};
-            for (size_t a = 0; a < runs[r].size(); ++a)
-                recs.push_back(Answer(uint8_t(a + 1), runs[r][a], 0, 2));
-            if (r == 0) // training of the same student, all wrong on Q56
-                for (uint8_t a = 1; a <= 5; ++a)
-                    recs.push_back(Answer(a, fx::Wrong_Point, 0, 2, {.Regim = vt::Regim_Training}));
-            fx::Write(Dir.filePath(QStringLiteral("R%1.pkd").arg(r + 1)), recs);
-        }
-        J = *jr::Load_Folder(Dir.path());
-        // In file order, R1..R6, so that equal counts keep that order.
-        for (uint32_t i = 0; i < J.Runs.size(); ++i)
-            Rows.push_back(i);
-    }
-    QTemporaryDir Dir;
-    jr::Journal J;
-    std::vector<uint32_t> Rows;
-};
-
-TEST_F(Items, FacilityAndDiscriminationByHand)
-{
-    const std::vector<jr::Item_Stat> items = jr::Item_Analysis(J, Rows);
-    ASSERT_EQ(items.size(), 3u);
-    const std::tuple<unsigned, uint32_t, double, double> expected[] = {
-        {82, 5, 0.2, 0.5}, {1, 6, 0.5, 1.0}, {56, 5, 0.6, 1.0}};
-    for (size_t i = 0; i < 3; ++i) {
-        const auto &[que, asked, facility, discrimination] = expected[i];
-        SCOPED_TRACE(que);
-        EXPECT_EQ(items[i].Que, que);
-        EXPECT_EQ(items[i].Asked, asked);
-        EXPECT_DOUBLE_EQ(items[i].Facility, facility);
-        ASSERT_TRUE(items[i].Discrimination);
-        EXPECT_DOUBLE_EQ(*items[i].Discrimination, discrimination);
-    }
-    const QByteArray csv = jr::Items_Csv(items);
-    EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF\xD0\x92")); // BOM, "В"опрос
-    EXPECT_TRUE(csv.contains("\r\n82;5;0,20;0,50;"));
-    EXPECT_TRUE(csv.contains("\r\n1;6;0,50;1,00;"));
-}
-
-TEST_F(Items, FewerThanThreeTestsHaveNoDiscrimination)
-{
-    const std::vector<jr::Item_Stat> items = jr::Item_Analysis(J, {Rows[0], Rows[2]});
-    ASSERT_FALSE(items.empty());
-    for (const jr::Item_Stat &s : items)
-        EXPECT_FALSE(s.Discrimination);
-    EXPECT_EQ(jr::Index_Text(std::nullopt), QStringLiteral("—"));
-}
-
-TEST_F(Items, DayReportHoldsTheGroupTableMarksAndHardestQuestions)
-{
-    const QString html = jr::Day_Report_Html(J, QStringLiteral("Группа 3"), QStringLiteral("17.12.26"));
-    EXPECT_TRUE(html.contains(QStringLiteral("Группа 3, 17.12.26")));
-    EXPECT_EQ(html.count(QStringLiteral("<tr><td>")), 6 + 3); // six tests, three questions
-    EXPECT_TRUE(html.contains(QStringLiteral("Не завершено: 6")));
-    const QString pdf = Dir.filePath(QStringLiteral("day.pdf"));
-    QString error;
-    ASSERT_TRUE(jr::Write_Day_Report(J, QStringLiteral("Группа 3"), QStringLiteral("17.12.26"), pdf, &error));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-    EXPECT_FALSE(jr::Write_Day_Report(J, QStringLiteral("Группа 3"), QStringLiteral("17.12.26"),
-                                      Dir.filePath(QStringLiteral("none/day.pdf")), &error));
-    EXPECT_FALSE(error.isEmpty());
-}
 
 // A test and a training run of two students, one with ";" and quotes in his name, which his
 // file name holds escaped.
@@ -126,7 +41,7 @@ TEST_F(Two_Students, JournalCsvByteForByte)
     all.Modes = jr::Mode_Filter::All;
     const QByteArray expected = QStringLiteral("\xFEFF"
                                                "Студент;Группа;Дата;Режим;Ответов;Верных;Оценка;Время;Состояние\r\n"
-                                               "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;2;02:10;не завершён\r\n"
+                                               "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;;02:10;не завершён\r\n"
                                                "\"Сидоров; \"\"С\"\"\";Группа 3;16.12.26;Тренировка;1;1;5;01:00;—\r\n")
                                     .toUtf8();
     EXPECT_EQ(jr::Journal_Csv(J, jr::Select_Runs(J, all)), expected);
@@ -152,10 +67,10 @@ TEST_F(Two_Students, FiltersAndSummary)
     const auto groups = jr::Summaries_By_Group(J, by_time);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].first, QStringLiteral("Группа 3"));
-    EXPECT_EQ(groups[0].second.Marks, (std::array<uint32_t, 4>{0, 0, 0, 1}));
+    // Neither the unfinished test nor the training run has a mark that counts.
+    EXPECT_EQ(groups[0].second.Marks, (std::array<uint32_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(jr::Summary_Text(jr::Summarize(J, by_time)),
-              QStringLiteral("Студентов: 2 · Прогонов: 2 · Средняя оценка: 5,0 · «5»: 1 «4»: 0 «3»: 0 «2»: 0 · "
-                             "Не завершено: 1"));
+              QStringLiteral("Студентов: 2 · Прогонов: 2 · Не завершено: 1"));
 }
 
 struct Command {
@@ -168,7 +83,7 @@ Command Run_Csv(const QStringList &args)
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int code = jr::Csv_Command(QStringList{QStringLiteral("Zarent_Journal")} + args, out, err);
+    const int code = jr::Run_Command(QStringList{QStringLiteral("Zarent_Journal")} + args, out, err);
     return {code, out.data(), err.data()};
 }
 

@@ -5,6 +5,7 @@
 #include "csv.h"
 #include "day_report.h"
 #include "fixture.h"
+#include "group_sheet.h"
 #include "journal_model.h"
 #include "journal_window.h"
 #include "journal_view.h"
@@ -82,6 +83,7 @@ protected:
             case TJournal_Window::Path_Kind::Pdf:
                 Suggested_Pdf = suggested;
                 return Dir.filePath(QStringLiteral("day.pdf"));
+            case TJournal_Window::Path_Kind::Sheet: return Dir.filePath(Sheet_Name);
             }
             return QString();
         };
@@ -143,8 +145,43 @@ protected:
     QTemporaryDir Dir;
     QString Report;
     QString Suggested_Pdf;
+    QString Sheet_Name = QStringLiteral("sheet.pdf");
     TJournal_Window W;
 };
+
+// The sheet takes the selected run's group and day and the group's list beside Report; the
+// lecturer's name is asked once.
+TEST_F(Window, SheetOfTheSelectedRunsGroupAndDay)
+{
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Списки")));
+    for (const QString &name : QDir(Lists()).entryList({QStringLiteral("*.doc")}))
+        ASSERT_TRUE(QFile::copy(QDir(Lists()).filePath(name), Dir.filePath(QStringLiteral("Списки/") + name)));
+    int asked = 0;
+    TJournal_Window::Ask_Lecturer = [&](QWidget *) {
+        ++asked;
+        return QStringLiteral("Петров П.П.");
+    };
+    Load();
+    Journal()->selectRow(0);
+    const QString group = Cell(0, jr::Column::Group);
+    Sheet_Name = QStringLiteral("sheet.csv");
+    Click("But_Sheet");
+    const QByteArray csv = Read(Dir.filePath(Sheet_Name));
+    const jr::Journal &journal = *W.Journal();
+    const uint32_t run = static_cast<const jr::Journal_Proxy *>(Journal()->model())->Run_At(0);
+    const jr::Group_Sheet sheet =
+        jr::Make_Group_Sheet(journal, group, journal.Runs[run].Day,
+                             jr::Read_Sheet_List(Dir.filePath(QStringLiteral("Списки")), group).Value());
+    ASSERT_GT(sheet.Rows.size(), 5u);
+    EXPECT_EQ(csv, jr::Sheet_Csv(journal, sheet));
+    EXPECT_TRUE(csv.contains(Cell(0, jr::Column::Student).toUtf8()));
+    Sheet_Name = QStringLiteral("sheet.pdf");
+    Click("But_Sheet");
+    EXPECT_TRUE(Read(Dir.filePath(Sheet_Name)).startsWith("%PDF"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QSettings().value(TJournal_Window::Settings_Lecturer).toString(), QStringLiteral("Петров П.П."));
+    QSettings().remove(TJournal_Window::Settings_Lecturer);
+}
 
 TEST_F(Window, OpenFilterOpenARunExport)
 {
@@ -211,7 +248,7 @@ TEST_F(Window, OpenFilterOpenARunExport)
 }
 
 // The hardest question heads the item chart, as it heads the table; the marks chart has a
-// bar set for each group shown, holding the marks the summary counts.
+// bar set for each group shown, holding the shares of the marks the summary counts.
 TEST_F(Window, ChartsShowTheShownRuns)
 {
     auto *items_chart = Get<TBar_Chart>("Chart_Items");
@@ -222,39 +259,42 @@ TEST_F(Window, ChartsShowTheShownRuns)
     QSignalSpy loaded(&W, &TJournal_Window::Loaded);
     W.Open_Folder(Report);
     ASSERT_TRUE(loaded.wait(20000));
+    // The chart's first bar is the table's first question answered often enough to judge.
     auto *items = Get<QTableView>("Tw_Items");
     const jr::Chart_Data &hardest = items_chart->Chart();
-    ASSERT_EQ(hardest.Categories.size(), std::min(Rows(items), 15));
     ASSERT_EQ(hardest.Sets.size(), 1u);
-    for (int r : {0, int(hardest.Categories.size()) - 1}) {
-        EXPECT_EQ(hardest.Categories[r], Text(items, r, 0));
-        EXPECT_EQ(jr::Index_Text(hardest.Sets[0].Values[size_t(r)] / 100), Text(items, r, 2));
-    }
+    ASSERT_FALSE(hardest.Categories.isEmpty());
+    int first = 0;
+    while (first < Rows(items) && Text(items, first, 1).toUInt() < jr::Min_Item_Answers)
+        ++first;
+    ASSERT_LT(first, Rows(items));
+    EXPECT_EQ(hardest.Categories[0], Text(items, first, 0));
+    EXPECT_EQ(jr::Index_Text(hardest.Sets[0].Values[0] / 100), Text(items, first, 2));
     EXPECT_LE(hardest.Sets[0].Values.front(), hardest.Sets[0].Values.back());
 
-    const auto marks_of_groups = [&] {
-        std::array<double, 4> marks{};
-        for (const jr::Bar_Set &set : marks_chart->Chart().Sets)
-            for (size_t m = 0; m < 4; ++m)
-                marks[m] += set.Values.at(m);
-        return marks;
-    };
+    // Each group's bars are the shares of its counted marks.
     auto *view = Get<QTableView>("Tv_Journal");
     const auto *model = static_cast<const jr::Journal_Proxy *>(view->model());
-    const jr::Summary all = jr::Summarize(*W.Journal(), model->Rows());
+    const auto check_shares = [&] {
+        const auto groups = jr::Summaries_By_Group(*W.Journal(), model->Rows());
+        const std::vector<jr::Bar_Set> &sets = marks_chart->Chart().Sets;
+        ASSERT_EQ(sets.size(), groups.size());
+        for (size_t g = 0; g < sets.size(); ++g) {
+            EXPECT_EQ(sets[g].Name, groups[g].first);
+            const std::array<uint32_t, 4> &m = groups[g].second.Marks;
+            const double counted = m[0] + m[1] + m[2] + m[3];
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_DOUBLE_EQ(sets[g].Values.at(k), 100 * m[k] / counted);
+        }
+    };
+    check_shares();
     EXPECT_EQ(marks_chart->Chart().Sets.size(), W.Journal()->Groups.size());
-    EXPECT_EQ(marks_of_groups(),
-              (std::array<double, 4>{double(all.Marks[0]), double(all.Marks[1]), double(all.Marks[2]),
-                                     double(all.Marks[3])}));
 
     auto *group = Get<QComboBox>("Cb_Group");
     group->setCurrentIndex(group->findText(QStringLiteral("Группа 2")));
     ASSERT_EQ(marks_chart->Chart().Sets.size(), 1u);
     EXPECT_EQ(marks_chart->Chart().Sets[0].Name, QStringLiteral("Группа 2"));
-    const jr::Summary one = jr::Summarize(*W.Journal(), model->Rows());
-    EXPECT_EQ(marks_of_groups(),
-              (std::array<double, 4>{double(one.Marks[0]), double(one.Marks[1]), double(one.Marks[2]),
-                                     double(one.Marks[3])}));
+    check_shares();
 
     // No run shown: empty charts, still drawn.
     Get<QLineEdit>("Ed_Student")->setText(QStringLiteral("Нет такого студента"));
@@ -306,8 +346,8 @@ TEST_F(Window, ColumnTitlesAreTheSameInTheWindowTheCsvsAndTheDayReport)
     for (const jr::Column c : {jr::Column::Student, jr::Column::Answers, jr::Column::Right, jr::Column::Mark,
                                jr::Column::Time, jr::Column::Status})
         EXPECT_TRUE(html.contains(u'>' + runs[int(c)] + QStringLiteral("</th>"))) << runs[int(c)].toStdString();
-    for (const jr::Item_Column c :
-         {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility, jr::Item_Column::Text})
+    for (const jr::Item_Column c : {jr::Item_Column::Que, jr::Item_Column::Asked, jr::Item_Column::Facility,
+                                    jr::Item_Column::Discrimination, jr::Item_Column::Text})
         EXPECT_TRUE(html.contains(u'>' + items[int(c)] + QStringLiteral("</th>"))) << items[int(c)].toStdString();
 }
 
