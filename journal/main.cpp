@@ -39,6 +39,12 @@ int main(int argc, char **argv)
     const QStringList arguments = Arguments(argc, argv);
     QFile err;
     err.open(stderr, QIODevice::WriteOnly);
+    if (jr::Wants_Verify(arguments)) {
+        QCoreApplication app(argc, argv);
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        return jr::Verify_Command(arguments, out, err);
+    }
     if (jr::Wants_Csv(arguments)) {
         QCoreApplication app(argc, argv);
         // The CSV's lines end in CR LF already: nothing may put another CR before LF.

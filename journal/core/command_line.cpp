@@ -18,7 +18,10 @@ const char *const Usage =
     "  --from ДАТА      с этого дня включительно\n"
     "  --to ДАТА        по этот день включительно\n"
     "Даты: ДД.ММ.ГГ, ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.\n"
-    "Без --csv программа открывает окно журнала; ПАПКА тогда необязательна.\n";
+    "Zarent_Journal --verify ПАПКА\n"
+    "Сверяет протоколы папки с журналом учёта zarent.ledger и выводит каждый расхождение;\n"
+    "код выхода 0 — расхождений нет, 1 — есть, 2 — неверные аргументы.\n"
+    "Без --csv и --verify программа открывает окно журнала; ПАПКА тогда необязательна.\n";
 
 void Say(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
@@ -82,6 +85,32 @@ int Csv_Command(const QStringList &arguments, QIODevice &out, QIODevice &err)
         Say(err, QStringLiteral("Проблема: %1: %2\n").arg(p.File, p.Reason));
     out.write(Journal_Csv(*journal, Select_Runs(*journal, filter)));
     return 0;
+}
+
+bool Wants_Verify(const QStringList &arguments) { return arguments.mid(1).contains(QStringLiteral("--verify")); }
+
+int Verify_Command(const QStringList &arguments, QIODevice &out, QIODevice &err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption verify(QStringLiteral("verify"));
+    parser.addOption(verify);
+    if (!parser.parse(arguments))
+        return Bad(err, Parse_Error(parser));
+    const QStringList folders = parser.positionalArguments();
+    if (!parser.isSet(verify) || folders.size() != 1)
+        return Bad(err, QStringLiteral("Нужна ровно одна папка с протоколами."));
+    const std::optional<Journal> journal = Load_Folder(folders.first());
+    if (!journal->Folder_Error.isEmpty()) {
+        Say(err, journal->Folder_Error + u'\n');
+        return 1;
+    }
+    int found = 0;
+    for (const Problem &p : journal->Problems)
+        if (p.Integrity) {
+            ++found;
+            Say(out, QStringLiteral("%1: %2\n").arg(p.File, p.Reason));
+        }
+    return found ? 1 : 0;
 }
 
 std::optional<QString> Window_Folder(const QStringList &arguments, QIODevice &err)

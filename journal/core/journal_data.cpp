@@ -195,8 +195,8 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
                 first_skipped = i;
             continue;
         }
-        const auto same = std::find_if(open.begin(), open.end(),
-                                       [&](const Open_Run &o) { return Same_Registration(*o.Last, r); });
+        const auto same =
+            std::find_if(open.begin(), open.end(), [&](const Open_Run &o) { return Same_Registration(*o.Last, r); });
         const vt::Prot_Rec *before = same == open.end() ? nullptr : same->Last;
         const bool starts = Starts_Run(r, before);
         uint32_t run;
@@ -415,9 +415,10 @@ Outcome Read_Records(const QString &path, std::vector<vt::Prot_Rec> &recs, QStri
     // A file that another program shrinks meanwhile gives the records still there.
     recs.resize(*got / vt::Prot_Rec_Size);
     if (size % vt::Prot_Rec_Size != 0)
-        error = Read_Failed(path, QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)")
-                                      .arg(size)
-                                      .arg(vt::Prot_Rec_Size));
+        error = Read_Failed(path,
+                            QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)")
+                                .arg(size)
+                                .arg(vt::Prot_Rec_Size));
     return Outcome::Read;
 }
 
@@ -438,8 +439,8 @@ struct Part {
 
 // Loads entries[which...] into part; next_file is asked before each file and stops the
 // loading when it answers false.
-void Load_Files(const std::vector<Entry> &entries, const std::vector<uint32_t> &which, const Ledger &ledger,
-                Part &part, const std::function<bool()> &next_file)
+void Load_Files(const std::vector<Entry> &entries, const std::vector<uint32_t> &which, const Ledger &ledger, Part &part,
+                const std::function<bool()> &next_file)
 {
     Texts texts;
     Journal &journal = part.Data;
@@ -472,8 +473,10 @@ void Load_Files(const std::vector<Entry> &entries, const std::vector<uint32_t> &
             journal.Problems.push_back({entry.Name, note});
         if (ledger.Present()) {
             const auto known = ledger.Files().constFind(entry.Name);
-            Checked check{uint32_t(journal.Files.size()), entry.Name,
-                          Ledger::Compare(known == ledger.Files().constEnd() ? nullptr : &*known, recs), {}};
+            Checked check{uint32_t(journal.Files.size()),
+                          entry.Name,
+                          Ledger::Compare(known == ledger.Files().constEnd() ? nullptr : &*known, recs),
+                          {}};
             for (uint64_t r = 0; r < check.Verdict.Unknown_Count; ++r)
                 check.Tail.push_back(vt::ledger::Record_Hash(&recs[size_t(check.Verdict.Unknown_From + r)]));
             part.Checks.push_back(std::move(check));
@@ -607,10 +610,10 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     // "Report/" names the folder a link at "Report" leads to: the check is on the name itself.
     const QFileInfo folder_info(QDir::cleanPath(folder));
     if (folder_info.isSymLink()) {
-        journal.Folder_Error = QStringLiteral("Папка %1 — символическая ссылка на %2; протоколы по ссылке не читаются: "
-                                              "укажите саму папку.")
-                                   .arg(QDir::toNativeSeparators(folder),
-                                        QDir::toNativeSeparators(folder_info.symLinkTarget()));
+        journal.Folder_Error =
+            QStringLiteral("Папка %1 — символическая ссылка на %2; протоколы по ссылке не читаются: "
+                           "укажите саму папку.")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(folder_info.symLinkTarget()));
         return journal;
     }
     if (!folder_info.isDir()) {
@@ -689,10 +692,9 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     for (auto known = ledger.Files().constBegin(); known != ledger.Files().constEnd(); ++known)
         if (!known->Records.empty()
             && std::none_of(entries.begin(), entries.end(), [&](const Entry &e) { return e.Name == known.key(); }))
-            journal.Problems.push_back({known.key(),
-                                        QStringLiteral("протокол удалён: в журнале учёта записей %1")
-                                            .arg(known->Records.size()),
-                                        true});
+            journal.Problems.push_back(
+                {known.key(), QStringLiteral("протокол удалён: в журнале учёта записей %1").arg(known->Records.size()),
+                 true});
     Check_Names(journal);
     // The ledger's own problems first; that it is missing matters only when there is
     // something to confirm.
@@ -706,12 +708,19 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
 
 QString Status_Text(const Run &run)
 {
-    QString status = run.Kind != Mode::Testing ? QStringLiteral("—")
-        : run.Complete                         ? QStringLiteral("завершён")
-                                               : QStringLiteral("не завершён");
+    QStringList parts;
+    if (run.Ledger == Check::Changed)
+        parts << QStringLiteral("изменён вне программы");
+    else if (run.Ledger == Check::Unconfirmed)
+        parts << QStringLiteral("не подтверждён журналом учёта");
+    if (run.Name_Differs)
+        parts << QStringLiteral("в записях другое имя: %1").arg(run.Name);
+    parts << (run.Kind != Mode::Testing ? QStringLiteral("—")
+                  : run.Complete        ? QStringLiteral("завершён")
+                                        : QStringLiteral("не завершён"));
     if (run.Disagrees)
-        status += QStringLiteral("; по ключу верных %1").arg(run.Rejudged);
-    return status;
+        parts << QStringLiteral("по ключу верных %1").arg(run.Rejudged);
+    return parts.join(QStringLiteral("; "));
 }
 
 std::array<uint8_t, 66> Answer::Marked() const

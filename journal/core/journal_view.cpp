@@ -29,6 +29,13 @@ struct Run_Order {
 
     bool operator()(const Run &a, const Run &b) const
     {
+        if (Sort == Column::Login || Sort == Column::Host) {
+            const QString &ta = Sort == Column::Login ? a.Logins : a.Hosts;
+            const QString &tb = Sort == Column::Login ? b.Logins : b.Hosts;
+            if (const int c = ta.compare(tb); c != 0)
+                return Descending ? c > 0 : c < 0;
+            return Default_Key(Data, a) < Default_Key(Data, b);
+        }
         auto key = [&](const Run &r) -> int64_t {
             switch (Sort) {
             case Column::Student: return Data.Files[r.File].Student_Rank;
@@ -40,6 +47,8 @@ struct Run_Order {
             case Column::Mark: return r.Mark;
             case Column::Time: return r.Seconds;
             case Column::Status: return Status_Rank(r);
+            case Column::Login:
+            case Column::Host:
             case Column::Count: break;
             }
             return 0;
@@ -65,6 +74,8 @@ QString Column_Title(Column column)
     case Column::Mark: return QStringLiteral("Оценка");
     case Column::Time: return QStringLiteral("Время");
     case Column::Status: return QStringLiteral("Состояние");
+    case Column::Login: return QStringLiteral("Учётная запись");
+    case Column::Host: return QStringLiteral("Компьютер");
     case Column::Count: break;
     }
     return {};
@@ -144,6 +155,8 @@ QString Cell_Text(const Journal &journal, const Run &run, Column column)
     case Column::Mark: return QString::number(run.Mark);
     case Column::Time: return run.Time;
     case Column::Status: return Status_Text(run);
+    case Column::Login: return run.Logins;
+    case Column::Host: return run.Hosts;
     case Column::Count: break;
     }
     return {};

@@ -24,7 +24,7 @@ struct Filter {
     QString Student; // part of the name, any case
 };
 
-enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
+enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Login, Host, Count };
 
 // Header texts of the columns, as the window, the CSV and the PDF show them.
 QString Column_Title(Column column);

@@ -159,8 +159,7 @@ File_Verdict Ledger::Compare(const Ledger_File *file, std::span<const vt::Prot_R
     size_t differ = 0, first_differ = 0;
     for (size_t i = 0; i < known; ++i) {
         const std::string hash = vt::ledger::Record_Hash(&recs[i]);
-        if (std::memcmp(hash.data(), file->Records[i].Hash.data(), file->Records[i].Hash.size()) != 0
-            && differ++ == 0)
+        if (std::memcmp(hash.data(), file->Records[i].Hash.data(), file->Records[i].Hash.size()) != 0 && differ++ == 0)
             first_differ = i;
     }
     if (differ)
@@ -168,9 +167,8 @@ File_Verdict Ledger::Compare(const Ledger_File *file, std::span<const vt::Prot_R
                          .arg(differ)
                          .arg(first_differ);
     if (recs.size() < had)
-        v.Reasons << QStringLiteral("файл короче, чем записано в журнале учёта: записей %1 из %2")
-                         .arg(recs.size())
-                         .arg(had);
+        v.Reasons
+            << QStringLiteral("файл короче, чем записано в журнале учёта: записей %1 из %2").arg(recs.size()).arg(had);
     v.Unknown_From = known;
     v.Unknown_Count = recs.size() - known;
     v.Changed = !v.Reasons.isEmpty() || v.Unknown_Count;

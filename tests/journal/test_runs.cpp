@@ -16,10 +16,21 @@ namespace {
 
 using fx::Answer;
 
+// The folders here have no ledger: that is said once, first, and the rest is what the
+// protocols themselves give.
 class Folder : public testing::Test {
 protected:
     QString Path(const QString &name) const { return Dir.filePath(name); }
-    jr::Journal Load() const { return *jr::Load_Folder(Dir.path()); }
+    jr::Journal Load() const
+    {
+        jr::Journal j = *jr::Load_Folder(Dir.path());
+        EXPECT_FALSE(j.Problems.empty());
+        if (!j.Problems.empty()) {
+            EXPECT_EQ(j.Problems.front().File, QStringLiteral("zarent.ledger"));
+            j.Problems.erase(j.Problems.begin());
+        }
+        return j;
+    }
     QTemporaryDir Dir;
 };
 
@@ -113,8 +124,11 @@ TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
 
 TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
 {
-    fx::Write(Path(QStringLiteral("good.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5)});
-    fx::Write(Path(QStringLiteral("cut.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5)}, QByteArray(100, 'x'));
+    // Each file's records name its student, as the module writes them.
+    auto of = [](const char *name) { return fx::Reg{.Name = QString::fromLatin1(name)}; };
+    fx::Write(Path(QStringLiteral("good.pkd")), {fx::First(of("good")), Answer(1, fx::Right_Arc, 1, 5, of("good"))});
+    fx::Write(Path(QStringLiteral("cut.pkd")), {fx::First(of("cut")), Answer(1, fx::Right_Arc, 1, 5, of("cut"))},
+              QByteArray(100, 'x'));
     QFile text(Path(QStringLiteral("text.pkd")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(256, 'A'));
@@ -127,11 +141,11 @@ TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
 #endif
     fx::Write(Path(QStringLiteral("empty.pkd")), {});
     // Record 0 of a file that was empty when the first answer came is that answer.
-    fx::Write(Path(QStringLiteral("headless.pkd")), {Answer(1, fx::Right_Arc, 1, 5)});
+    fx::Write(Path(QStringLiteral("headless.pkd")), {Answer(1, fx::Right_Arc, 1, 5, of("headless"))});
     // A record with a question number outside the bank is left out, the others kept.
-    vt::Prot_Rec bad = Answer(2, fx::Right_Arc, 2, 5);
+    vt::Prot_Rec bad = Answer(2, fx::Right_Arc, 2, 5, of("odd"));
     bad.Que = 101;
-    fx::Write(Path(QStringLiteral("odd.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5), bad});
+    fx::Write(Path(QStringLiteral("odd.pkd")), {fx::First(of("odd")), Answer(1, fx::Right_Arc, 1, 5, of("odd")), bad});
 
     const jr::Journal j = Load();
     std::map<QString, QString> problems;
