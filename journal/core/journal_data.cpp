@@ -674,11 +674,14 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     // Files another holder keeps locked are tried again together, never waited for one by
     // one: a student holding a lock on every protocol costs the load Busy_Wait, not a wait
     // a file.
-    while (!whole.Busy.empty() && !stop && std::chrono::steady_clock::now() - started < Busy_Wait) {
+    // Each gets one more try even when reading the folder took longer than that.
+    for (bool again = true;
+         !whole.Busy.empty() && !stop && (again || std::chrono::steady_clock::now() - started < Busy_Wait);
+         again = false) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Part again;
-        Load_Files(entries, std::exchange(whole.Busy, {}), ledger, again, [&] { return !stop.load(); });
-        Append(whole, std::move(again));
+        Part retried;
+        Load_Files(entries, std::exchange(whole.Busy, {}), ledger, retried, [&] { return !stop.load(); });
+        Append(whole, std::move(retried));
     }
     if (stop || (progress && !progress(int(total), int(total))))
         return std::nullopt;

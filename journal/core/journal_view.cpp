@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 namespace jr {
 namespace {
@@ -165,15 +166,14 @@ QString Cell_Text(const Journal &journal, const Run &run, Column column)
 Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs)
 {
     Summary s;
-    std::vector<uint8_t> seen(journal.Files.size());
+    // A student is a file and a group: namesakes of two groups share one file.
+    std::unordered_set<uint64_t> seen;
     uint32_t sum = 0, counted = 0;
     for (uint32_t i : runs) {
         const Run &run = journal.Runs[i];
         ++s.Runs;
-        if (!seen[run.File]) {
-            seen[run.File] = 1;
+        if (seen.insert(uint64_t(run.File) << 32 | run.Group_Rank).second)
             ++s.Students;
-        }
         if (run.Kind == Mode::Testing && !run.Complete) {
             ++s.Incomplete;
             continue;

@@ -103,7 +103,7 @@ struct Tampering {
     const char *What;
     std::function<void(const QDir &)> Do;
     QString Problem_File, Problem_Text;
-    QString Marked; // the student whose row is marked, empty when none is left to mark
+    QStringList Marked; // the students whose rows are marked
 };
 
 // Each change made outside the program: the problem it is listed as and the row it marks.
@@ -113,48 +113,67 @@ TEST(Ledger_Tampering, EveryChangeOutsideTheProgramIsListedAndMarksItsRow)
     const Tampering cases[] = {
         {"copied protocol",
          [](const QDir &f) { QFile::copy(f.filePath(Ivanov), f.filePath(QStringLiteral("Смирнов Олег.pkd"))); },
-         QStringLiteral("Смирнов Олег.pkd"), QStringLiteral("протокола нет в журнале учёта"),
-         QStringLiteral("Смирнов Олег")},
+         QStringLiteral("Смирнов Олег.pkd"),
+         QStringLiteral("протокола нет в журнале учёта"),
+         {QStringLiteral("Смирнов Олег")}},
         {"changed record",
          [](const QDir &f) {
              QByteArray b = Read(f.filePath(Ivanov));
-             b[2 * 256 + offsetof(vt::Prot_Rec, Mark)] = 5;
+             b[2 * 256 + offsetof(vt::Prot_Rec, Mark)] = 3;
              b[1 * 256 + offsetof(vt::Prot_Rec, Good)] = 9;
              Put(f.filePath(Ivanov), b);
          },
-         Ivanov, QStringLiteral("записи изменены или переставлены вне программы: 2 (первая — запись 1)"),
-         QStringLiteral("Иванов Иван")},
+         Ivanov,
+         QStringLiteral("записи изменены или переставлены вне программы: 2 (первая — запись 1)"),
+         {QStringLiteral("Иванов Иван")}},
         {"swapped pair",
          [](const QDir &f) {
              const QByteArray b = Read(f.filePath(Ivanov));
              Put(f.filePath(Ivanov), b.left(256) + b.mid(512, 256) + b.mid(256, 256) + b.mid(768));
          },
-         Ivanov, QStringLiteral("изменены или переставлены вне программы: 2"), QStringLiteral("Иванов Иван")},
-        {"cut file", [](const QDir &f) { Put(f.filePath(Ivanov), Read(f.filePath(Ivanov)).left(3 * 256)); }, Ivanov,
-         QStringLiteral("файл короче, чем записано в журнале учёта: записей 3 из 4"), QStringLiteral("Иванов Иван")},
-        {"deleted file", [](const QDir &f) { QFile::remove(f.filePath(Petrov)); }, Petrov,
-         QStringLiteral("протокол удалён: в журнале учёта записей 2"), QString()},
+         Ivanov,
+         QStringLiteral("изменены или переставлены вне программы: 2"),
+         {QStringLiteral("Иванов Иван")}},
+        {"cut file",
+         [](const QDir &f) { Put(f.filePath(Ivanov), Read(f.filePath(Ivanov)).left(3 * 256)); },
+         Ivanov,
+         QStringLiteral("файл короче, чем записано в журнале учёта: записей 3 из 4"),
+         {QStringLiteral("Иванов Иван")}},
+        {"deleted file",
+         [](const QDir &f) { QFile::remove(f.filePath(Petrov)); },
+         Petrov,
+         QStringLiteral("протокол удалён: в журнале учёта записей 2"),
+         {}},
         {"appended foreign record",
          [](const QDir &f) {
              const vt::Prot_Rec r = Answer(2, fx::Right_Arc, 1, 5, Petrov_Reg);
              Put(f.filePath(Petrov),
                  Read(f.filePath(Petrov)) + QByteArray(reinterpret_cast<const char *>(&r), sizeof r));
          },
-         Petrov, QStringLiteral("записи, которых нет в журнале учёта: 1 (с записи 2)"), QStringLiteral("Петров Пётр")},
+         Petrov,
+         QStringLiteral("записи, которых нет в журнале учёта: 1 (с записи 2)"),
+         {QStringLiteral("Петров Пётр")}},
         {"broken chain line: a login changed",
          [&](const QDir &f) {
              QByteArray b = Read(f.filePath(ledger));
              b.replace("\tpetrov\t", "\tivanov\t");
              Put(f.filePath(ledger), b);
          },
-         ledger, QStringLiteral("строка 2:"), QStringLiteral("Иванов Иван")},
+         // Petrov's record 0 has no line that can be read; Ivanov's line before it may
+         // be the one a change hides behind.
+         ledger,
+         QStringLiteral("строка 2:"),
+         {QStringLiteral("Иванов Иван"), QStringLiteral("Петров Пётр")}},
         {"broken chain line: a line removed",
          [&](const QDir &f) {
              QList<QByteArray> lines = Read(f.filePath(ledger)).split('\n');
              lines.removeAt(4);
              Put(f.filePath(ledger), lines.join('\n'));
          },
-         ledger, QStringLiteral("строка 5: цепочка нарушена"), QStringLiteral("Иванов Иван")},
+         // The files of the lines on both sides of the gap.
+         ledger,
+         QStringLiteral("строка 5: цепочка нарушена"),
+         {QStringLiteral("Иванов Иван"), QStringLiteral("Петров Пётр")}},
     };
     for (const Tampering &c : cases) {
         SCOPED_TRACE(c.What);
@@ -169,8 +188,8 @@ TEST(Ledger_Tampering, EveryChangeOutsideTheProgramIsListedAndMarksItsRow)
                                          {QStringLiteral("Петров Пётр"), false}};
         if (QString(c.What) == QStringLiteral("deleted file"))
             expected.erase(QStringLiteral("Петров Пётр"));
-        if (!c.Marked.isEmpty())
-            expected[c.Marked] = true;
+        for (const QString &student : c.Marked)
+            expected[student] = true;
         EXPECT_EQ(Changed_Rows(j), expected);
         // Every such change is what the administrator's check reports.
         EXPECT_TRUE(
@@ -263,6 +282,7 @@ TEST(Namesakes, RunsOfTwoGroupsInOneFileStayApart)
     EXPECT_EQ(answers[a.Begin + 2].Record, 5u);
     EXPECT_EQ(answers[b.Begin].Record, 2u);
     EXPECT_EQ(answers[b.Begin + 1].Record, 4u);
+    EXPECT_EQ(jr::Summarize(j, {0, 1}).Students, 2u);
 }
 
 // ---- Hostile files ------------------------------------------------------------------------
@@ -300,7 +320,7 @@ TEST(Hostile, FormulasAreWrittenAsText)
 TEST(Hostile, GroupsEqualButForCaseHaveOneOrder)
 {
     QTemporaryDir dir;
-    for (const QString group : {QStringLiteral("гр-1"), QStringLiteral("ГР-1"), QStringLiteral("Гр-1")}) {
+    for (const QString &group : {QStringLiteral("гр-1"), QStringLiteral("ГР-1"), QStringLiteral("Гр-1")}) {
         const fx::Reg reg{.Group = group, .Name = group};
         fx::Write(dir.filePath(group + QStringLiteral(" x.pkd")),
                   {fx::First(reg), Answer(1, fx::Right_Arc, 1, 5, reg)});

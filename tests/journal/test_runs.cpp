@@ -93,20 +93,21 @@ TEST_F(Folder, RunsOfAFileMixingDaysAndModes)
     EXPECT_EQ(j.Runs[2].Seconds, 15u * 60 + 30);
     EXPECT_EQ(j.Runs[2].Day, QDate(2026, 12, 16));
     EXPECT_EQ(j.Runs[2].Mark, 5);
-    EXPECT_EQ(jr::Status_Text(j.Runs[2]), QStringLiteral("завершён"));
-    EXPECT_EQ(jr::Status_Text(j.Runs[4]), QStringLiteral("не завершён"));
-    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("—"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[2]), QStringLiteral("не подтверждён журналом учёта; завершён"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[4]), QStringLiteral("не подтверждён журналом учёта; не завершён"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("не подтверждён журналом учёта; —"));
 }
 
 // The re-judged verdict against the counter stored in the records: agreement, a counter
 // that counted a wrong answer, and a run starting without answer 1 whose first step is unknown.
 TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
 {
-    fx::Write(Path(QStringLiteral("a.pkd")),
+    fx::Write(Path(QStringLiteral("Иванов Иван.pkd")),
               {fx::First(), Answer(1, fx::Right_Arc, 1, 5), Answer(2, fx::Wrong_Arc, 2, 5),
                Answer(3, fx::Right_Point, 3, 5)});
-    fx::Write(Path(QStringLiteral("b.pkd")),
-              {fx::First(), Answer(4, fx::Wrong_Arc, 7, 5), Answer(5, fx::Right_Arc, 8, 5)});
+    const fx::Reg petrov{.Name = QStringLiteral("Петров Пётр")};
+    fx::Write(Path(QStringLiteral("Петров Пётр.pkd")),
+              {fx::First(petrov), Answer(4, fx::Wrong_Arc, 7, 5, petrov), Answer(5, fx::Right_Arc, 8, 5, petrov)});
     const jr::Journal j = Load();
     ASSERT_EQ(j.Runs.size(), 2u);
     const auto &a = j.Files[j.Runs[0].File].Answers;
@@ -115,7 +116,8 @@ TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
     EXPECT_FALSE(a[1].Right);
     EXPECT_TRUE(j.Runs[0].Disagrees);
     EXPECT_EQ(j.Runs[0].Rejudged, 2u);
-    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("не завершён; по ключу верных 2"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[0]),
+              QStringLiteral("не подтверждён журналом учёта; не завершён; по ключу верных 2"));
     const auto &b = j.Files[j.Runs[1].File].Answers;
     EXPECT_EQ(b[0].Counter, jr::Stored::Unknown);
     EXPECT_EQ(b[1].Counter, jr::Stored::Right);
