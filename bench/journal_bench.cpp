@@ -249,20 +249,22 @@ void BM_Read_And_Hash_Once(benchmark::State &state)
     for (auto _ : state) {
         size_t bytes = 0;
         uint8_t folded = 0;
-        for (const QFileInfo &info : QDir(path).entryInfoList(QDir::Files, QDir::Name)) {
+        for (const QFileInfo &info : QDir(path).entryInfoList({QStringLiteral("*.pkd")}, QDir::Files, QDir::Name)) {
             const size_t got = Read_Bytes(info.filePath(), buffer);
             bytes += got;
-            if (info.suffix() == QStringLiteral("pkd")) {
-                for (size_t at = 0; at + vt::Prot_Rec_Size <= got; at += vt::Prot_Rec_Size)
-                    folded ^= zp::Sha256(buffer.data() + at, vt::Prot_Rec_Size)[0];
-                continue;
-            }
-            const std::string_view text(buffer.data(), got);
-            for (size_t at = 0; at < text.size();) {
-                const size_t end = text.find('\n', at);
-                folded ^= zp::Sha256(text.data() + at, end - at)[0];
-                at = end + 1;
-            }
+            for (size_t at = 0; at + vt::Prot_Rec_Size <= got; at += vt::Prot_Rec_Size)
+                folded ^= zp::Sha256(buffer.data() + at, vt::Prot_Rec_Size)[0];
+        }
+        // The ledger is bigger than any protocol: read whole here, as the floor's one read.
+        QFile ledger(QDir(path).filePath(QStringLiteral("zarent.ledger")));
+        if (!ledger.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the benchmark ledger");
+        const QByteArray text = ledger.readAll();
+        bytes += size_t(text.size());
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype end = text.indexOf('\n', at);
+            folded ^= zp::Sha256(text.constData() + at, size_t(end - at))[0];
+            at = end + 1;
         }
         benchmark::DoNotOptimize(folded);
         state.counters["MB"] = double(bytes) / 1e6;
