@@ -17,6 +17,7 @@ bool Shared_File::Open(const QString &path, Access access, Lock lock, std::chron
     Close();
     Error_.clear();
     Missing_ = false;
+    Busy_ = false;
     if (!Open_Handle(path, access))
         return false;
     // Whatever it is, the lock is taken without waiting on the file, and the one look at the
@@ -46,9 +47,12 @@ bool Shared_File::Take_Lock(Lock lock, std::chrono::milliseconds wait)
         case Lock_Try::Failed: return Fail_Closing(Error_);
         case Lock_Try::Busy: break;
         }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Fail_Closing(QStringLiteral("файл занят: другой компьютер записывает или читает его дольше %1 с")
-                                    .arg(QLocale(QLocale::Russian).toString(double(wait.count()) / 1000)));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Fail_Closing(QStringLiteral("файл занят: другой компьютер записывает или читает его дольше %1 с")
+                             .arg(QLocale(QLocale::Russian).toString(double(wait.count()) / 1000)));
+            Busy_ = true;
+            return false;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds{10});
     }
@@ -58,6 +62,7 @@ bool Shared_File::Fail(const QString &reason, bool missing)
 {
     Error_ = reason;
     Missing_ = missing;
+    Busy_ = false;
     return false;
 }
 

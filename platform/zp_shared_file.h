@@ -64,6 +64,9 @@ public:
     const QString &Error() const { return Error_; }
     // Whether the last failing Open found nothing at the path.
     bool Missing() const { return Missing_; }
+    // Whether the last failing Open gave up because another holder kept the lock past the
+    // wait: a caller with many files tries the others and comes back to this one.
+    bool Busy() const { return Busy_; }
 
     // Whether anything stands at path: a file, or something a file cannot be opened
     // through (a link, a folder), which Open then names in its error.
@@ -93,6 +96,7 @@ private:
     uint64_t Opened_Size_ = 0;
     QString Error_;
     bool Missing_ = false;
+    bool Busy_ = false;
 };
 
 } // namespace zp

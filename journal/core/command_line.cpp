@@ -24,7 +24,10 @@ const char *const Usage =
     "      выводит анализ вопросов по завершённым тестам в CSV;\n"
     "  Zarent_Journal --sheet ГРУППА ДАТА [--lists ПАПКА_СПИСКОВ] [--pdf ФАЙЛ] [--lecturer Ф.И.О.] ПАПКА\n"
     "      ведомость группы за день: CSV на стандартный вывод или PDF в ФАЙЛ;\n"
-    "      списки групп берутся из ПАПКИ_СПИСКОВ (по умолчанию «Списки» рядом с ПАПКОЙ).\n"
+    "      списки групп берутся из ПАПКИ_СПИСКОВ (по умолчанию «Списки» рядом с ПАПКОЙ);\n"
+    "  Zarent_Journal --verify ПАПКА\n"
+    "      сверяет протоколы с журналом учёта zarent.ledger и выводит каждое расхождение\n"
+    "      (код 1 — есть расхождения, 0 — нет).\n"
     "  --tests-only     только тестирование (без тренировок)\n"
     "  --group ГРУППА   только эта группа, например «Группа 3» (регистр и пробелы по краям не важны)\n"
     "  --from ДАТА      с этого дня включительно\n"
@@ -35,7 +38,7 @@ const char *const Usage =
     "Коды завершения: 0 — готово, 1 — не удалось (папка, список, группа, дата), 2 — неверные аргументы.\n";
 
 const QString Commands[] = {QStringLiteral("--csv"),  QStringLiteral("--items"), QStringLiteral("--sheet"),
-                            QStringLiteral("--help"), QStringLiteral("-h"),      QStringLiteral("--version")};
+                            QStringLiteral("--verify"), QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version")};
 
 void Say(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
@@ -107,6 +110,7 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
     const QCommandLineOption csv(QStringLiteral("csv"));
     const QCommandLineOption items(QStringLiteral("items"));
     const QCommandLineOption sheet(QStringLiteral("sheet"), {}, QStringLiteral("group"));
+    const QCommandLineOption verify(QStringLiteral("verify"));
     const QCommandLineOption tests_only(QStringLiteral("tests-only"));
     const QCommandLineOption group(QStringLiteral("group"), {}, QStringLiteral("group"));
     const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("date"));
@@ -114,7 +118,7 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
     const QCommandLineOption lists(QStringLiteral("lists"), {}, QStringLiteral("folder"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), {}, QStringLiteral("file"));
     const QCommandLineOption lecturer_name(QStringLiteral("lecturer"), {}, QStringLiteral("name"));
-    parser.addOptions({help, version, csv, items, sheet, tests_only, group, from, to, lists, pdf, lecturer_name});
+    parser.addOptions({help, version, csv, items, sheet, verify, tests_only, group, from, to, lists, pdf, lecturer_name});
     if (!parser.parse(arguments))
         return Bad(err, Parse_Error(parser));
     if (parser.isSet(help)) {
@@ -125,9 +129,10 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
         Say(out, QStringLiteral("Zarent_Journal %1\n").arg(QStringLiteral(ZARENT_VERSION)));
         return 0;
     }
-    const int commands = int(parser.isSet(csv)) + int(parser.isSet(items)) + int(parser.isSet(sheet));
+    const int commands =
+        int(parser.isSet(csv)) + int(parser.isSet(items)) + int(parser.isSet(sheet)) + int(parser.isSet(verify));
     if (commands != 1)
-        return Bad(err, QStringLiteral("Укажите одно из: --csv, --items, --sheet."));
+        return Bad(err, QStringLiteral("Укажите одно из: --csv, --items, --sheet, --verify."));
     for (const QCommandLineOption *o : {&sheet, &group, &from, &to, &lists, &pdf, &lecturer_name})
         if (parser.values(*o).size() > 1)
             return Bad(err, QStringLiteral("Ключ --%1 указан дважды.").arg(o->names().first()));
@@ -138,6 +143,10 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
     for (const QCommandLineOption *o : is_sheet ? filters_only : sheet_only)
         if (parser.isSet(*o))
             return Bad(err, QStringLiteral("Ключ --%1 здесь не применяется.").arg(o->names().first()));
+    if (parser.isSet(verify))
+        for (const QCommandLineOption *o : filters_only)
+            if (parser.isSet(*o))
+                return Bad(err, QStringLiteral("Ключ --%1 здесь не применяется.").arg(o->names().first()));
     if (parser.isSet(items) && parser.isSet(tests_only))
         return Bad(err,
                    QStringLiteral("Ключ --tests-only здесь не применяется: анализ вопросов идёт только по тестам."));
@@ -147,6 +156,19 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
                    is_sheet ? QStringLiteral("После --sheet ГРУППА нужны дата и папка с протоколами.")
                             : QStringLiteral("Нужна ровно одна папка с протоколами."));
     const QString folder = positional.last();
+
+    if (parser.isSet(verify)) {
+        const std::optional<Journal> journal = Load_Folder(folder);
+        if (!journal->Folder_Error.isEmpty())
+            return Failed(err, journal->Folder_Error);
+        int found = 0;
+        for (const Problem &p : journal->Problems)
+            if (p.Integrity) {
+                ++found;
+                Say(out, QStringLiteral("%1: %2\n").arg(p.File, p.Reason));
+            }
+        return found ? 1 : 0;
+    }
 
     if (is_sheet) {
         const QString wanted = parser.value(sheet);

@@ -3,6 +3,7 @@
 //   --csv [--tests-only] [--group G] [--from D] [--to D] DIR     the journal as CSV
 //   --items [--group G] [--from D] [--to D] DIR                  the item analysis as CSV
 //   --sheet GROUP DATE [--lists DIR] [--pdf FILE] [--lecturer NAME] DIR   the group sheet
+//   --verify DIR     each protocol that disagrees with the ledger; exit 1 when there is one
 //   --help, --version
 #pragma once
 
@@ -21,7 +22,7 @@ bool Command_Draws(const QStringList &arguments);
 
 // arguments as the program got them (the program's name first); lecturer: the name for the
 // sheet's signature line when --lecturer does not give one. Exit code: 0 done, 1 the
-// command cannot be done (a folder or list that cannot be read, an unknown group, a date
+// command cannot be done or --verify found a disagreement (a folder or list that cannot be read, an unknown group, a date
 // that is not one, --from after --to, a file that cannot be written), 2 bad arguments (with
 // the usage text on err). Files the journal cannot use are listed on err and do not change
 // the code.

@@ -7,11 +7,20 @@
 namespace jr {
 namespace {
 
+// A spreadsheet computes a cell that begins with one of these: a name like "=HYPERLINK(...)"
+// typed at the module's registration would run as a formula on the lecturer's computer.
+bool Looks_Like_Formula(const QString &field)
+{
+    return !field.isEmpty() && QStringView(u"=+-@\t\r").contains(field.front());
+}
+
+// Such a cell is written as text, the way spreadsheets read it: quoted, with a leading "'".
 QString Quoted(const QString &field)
 {
-    if (!field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+    const bool formula = Looks_Like_Formula(field);
+    if (!formula && !field.contains(u';') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
         return field;
-    QString q = field;
+    QString q = formula ? u'\'' + field : field;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }

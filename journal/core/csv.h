@@ -1,5 +1,6 @@
 // CSV for spreadsheets set to Russian: UTF-8 with a byte-order mark, ";" between fields,
-// decimal commas, CRLF line ends; a field holding ";", a quote or a line end is quoted.
+// decimal commas, CRLF line ends; a field holding ";", a quote or a line end is quoted, and
+// one a spreadsheet would take for a formula is written as text.
 #pragma once
 
 #include "items.h"

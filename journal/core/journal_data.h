@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,11 @@ enum class Mode : uint8_t { Testing, Training, Other };
 // one (Right), stayed (Wrong), jumped otherwise (Odd), or cannot be told (Unknown: the
 // run's first answer when the run does not start at answer 1, or a saturated counter).
 enum class Stored : uint8_t { Unknown, Right, Wrong, Odd };
+
+// What the ledger (ledger_check.h) says of a run's records: written by the writer program
+// as they are, not known to it (no ledger, or a record it never wrote), or changed, cut,
+// reordered or added outside the program.
+enum class Check : uint8_t { Confirmed, Unconfirmed, Changed };
 
 // A test is complete with this many answers.
 constexpr uint32_t Test_Length = 15;
@@ -51,6 +57,12 @@ struct Run {
     bool Disagrees = false; // the stored counter contradicts the key somewhere
     bool Voided = false; // a lecturer voided the test so that the student may take it again
     uint32_t Group_Rank = 0; // the group's place in the sorted list of groups
+    Check Ledger = Check::Unconfirmed;
+    bool Name_Differs = false; // the name inside the records is not the file's
+    QString Logins, Hosts; // who recorded its answers and where, by the ledger; ", " between several
+    // The lecturer's void of the run, by the ledger.
+    bool Voided = false;
+    QString Void_Login, Void_Time, Void_Reason;
 
     uint32_t Answers() const { return End - Begin; }
     // A finished test that stands: the only kind of run whose mark counts anywhere.
@@ -67,6 +79,9 @@ struct Student_File {
 struct Problem {
     QString File; // name within the folder
     QString Reason;
+    // A protocol that cannot be taken as the writer program left it: the ledger disagrees,
+    // or the file could not be read to tell. What the administrator's check reports.
+    bool Integrity = false;
 };
 
 struct Journal {
@@ -78,9 +93,15 @@ struct Journal {
     std::vector<QString> Groups; // sorted
 };
 
-// Reads every "*.pkd" of folder. progress(done, total) is called before each file and
+// Reads every "*.pkd" of folder and checks each against the folder's ledger. A file that
+// another holder keeps locked is tried again until Busy_Wait has passed since the start,
+// never waited for one by one; a file still busy then is a problem.
+// A folder reached through a symbolic link at its last component is refused (Folder_Error):
+// a Report replaced by a link would show another folder's protocols as this one's.
+// progress(done, total) is called before each file and
 // once at the end with done == total; when it answers false, loading stops and nullopt
 // is returned.
+inline constexpr std::chrono::milliseconds Busy_Wait{2000};
 std::optional<Journal> Load_Folder(const QString &folder, const std::function<bool(int, int)> &progress = {});
 
 // A stored date text's day as the retest rule reads it too: its preferred reading
@@ -89,6 +110,8 @@ using vt::Parse_Date;
 
 // "завершён", "не завершён" (tests), "—" otherwise; with the re-judged count when the
 // stored counter disagrees with the key.
+// A run whose records the ledger does not confirm, or whose file names another student,
+// says so first: "изменён вне программы; завершён".
 QString Status_Text(const Run &run);
 
 } // namespace jr

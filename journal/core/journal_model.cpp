@@ -43,8 +43,13 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return Cell_Text(*Data_, run, column);
     case Qt::BackgroundRole:
+        // A run changed outside the program is never shown as a normal one: its whole row.
+        if (run.Ledger == Check::Changed || run.Name_Differs)
+            return QColor(0xf4, 0xb4, 0xb4);
         if (column == Column::Mark && Mark_Colour(Shown_Mark(run).value_or(0)).isValid())
             return Mark_Colour(*Shown_Mark(run));
+        if (column == Column::Status && run.Ledger == Check::Unconfirmed)
+            return QColor(0xe4, 0xe4, 0xe4);
         if (column == Column::Status && run.Disagrees)
             return QColor(0xff, 0xf3, 0xc4);
         break;
@@ -53,6 +58,8 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
             return int(Qt::AlignCenter);
         break;
     case Qt::ToolTipRole:
+        if (run.Ledger != Check::Confirmed || run.Name_Differs)
+            return QStringLiteral("%1. Подробности — на вкладке «Проблемы».").arg(Status_Text(run));
         if (run.Disagrees)
             return QStringLiteral("Счётчик верных ответов в протоколе (%1) расходится с проверкой по ключу (%2).")
                 .arg(run.Good)

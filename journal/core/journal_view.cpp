@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_set>
 
 namespace jr {
 namespace {
@@ -29,6 +30,13 @@ struct Run_Order {
 
     bool operator()(const Run &a, const Run &b) const
     {
+        if (Sort == Column::Login || Sort == Column::Host) {
+            const QString &ta = Sort == Column::Login ? a.Logins : a.Hosts;
+            const QString &tb = Sort == Column::Login ? b.Logins : b.Hosts;
+            if (const int c = ta.compare(tb); c != 0)
+                return Descending ? c > 0 : c < 0;
+            return Default_Key(Data, a) < Default_Key(Data, b);
+        }
         auto key = [&](const Run &r) -> int64_t {
             switch (Sort) {
             case Column::Student: return Data.Files[r.File].Student_Rank;
@@ -40,6 +48,8 @@ struct Run_Order {
             case Column::Mark: return Shown_Mark(r).value_or(0);
             case Column::Time: return r.Seconds;
             case Column::Status: return Status_Rank(r);
+            case Column::Login:
+            case Column::Host:
             case Column::Count: break;
             }
             return 0;
@@ -83,6 +93,8 @@ QString Column_Title(Column column)
     case Column::Mark: return QStringLiteral("Оценка");
     case Column::Time: return QStringLiteral("Время");
     case Column::Status: return QStringLiteral("Состояние");
+    case Column::Login: return QStringLiteral("Учётная запись");
+    case Column::Host: return QStringLiteral("Компьютер");
     case Column::Count: break;
     }
     return {};
@@ -170,6 +182,8 @@ QString Cell_Text(const Journal &journal, const Run &run, Column column)
     }
     case Column::Time: return run.Time;
     case Column::Status: return Status_Text(run);
+    case Column::Login: return run.Logins;
+    case Column::Host: return run.Hosts;
     case Column::Count: break;
     }
     return {};
@@ -178,15 +192,14 @@ QString Cell_Text(const Journal &journal, const Run &run, Column column)
 Summary Summarize(const Journal &journal, const std::vector<uint32_t> &runs)
 {
     Summary s;
-    std::vector<uint8_t> seen(journal.Files.size());
+    // A student is a file and a group: namesakes of two groups share one file.
+    std::unordered_set<uint64_t> seen;
     uint32_t sum = 0, counted = 0;
     for (uint32_t i : runs) {
         const Run &run = journal.Runs[i];
         ++s.Runs;
-        if (!seen[run.File]) {
-            seen[run.File] = 1;
+        if (seen.insert(uint64_t(run.File) << 32 | run.Group_Rank).second)
             ++s.Students;
-        }
         if (run.Kind == Mode::Testing && !run.Complete) {
             ++s.Incomplete;
             continue;

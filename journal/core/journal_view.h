@@ -24,7 +24,7 @@ struct Filter {
     QString Student; // part of the name, any case
 };
 
-enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Count };
+enum class Column { Student, Group, Date, Mode, Answers, Right, Mark, Time, Status, Login, Host, Count };
 
 // Whether two group texts name one group: the launcher's list names and the stored texts
 // differ in case and in blanks around them ("Группа 7 " is "группа 7").
@@ -70,7 +70,7 @@ std::optional<uint32_t> Same_Run(const Journal &from, uint32_t run, const Journa
 QString Cell_Text(const Journal &journal, const Run &run, Column column);
 
 struct Summary {
-    uint32_t Students = 0; // different students among the runs
+    uint32_t Students = 0; // different students among the runs (a file and a group)
     uint32_t Runs = 0;
     uint32_t Incomplete = 0; // tests that did not reach the end: their marks are not counted
     std::array<uint32_t, 4> Marks{}; // counts of marks 2..5 of the counted tests (Run::Counted)

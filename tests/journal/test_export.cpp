@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "csv.h"
 #include "fixture.h"
+#include "ledger_fixture.h"
 #include "journal_view.h"
 
 #include <QBuffer>
@@ -23,12 +24,15 @@ protected:
         const fx::Reg petrov{QStringLiteral("17.12.26"), vt::Regim_Testing, QStringLiteral("Группа 3"),
                              QStringLiteral("Петров П.П.")};
         const fx::Reg sidorov{QStringLiteral("16.12.26"), vt::Regim_Training, QStringLiteral("Группа 3"),
-                              QStringLiteral("Сидоров")};
-        fx::Write(Dir.filePath(QStringLiteral("Петров П.П..pkd")),
-                  {fx::First(petrov), Answer(1, fx::Right_Arc, 1, 5, petrov),
-                   Answer(2, fx::Wrong_Arc, 1, 2, petrov, QStringLiteral("02:10"))});
-        fx::Write(Dir.filePath(vt::Safe_File_Name(QStringLiteral("Сидоров; \"С\"")) + QStringLiteral(".pkd")),
-                  {fx::First(sidorov), Answer(1, fx::Right_Point, 1, 5, sidorov)});
+                              QStringLiteral("Сидоров; \"С\"")};
+        fx::Ledger_Writer w(Dir.path());
+        const QString petrov_file = QStringLiteral("Петров П.П..pkd");
+        const QString sidorov_file = vt::Safe_File_Name(sidorov.Name) + QStringLiteral(".pkd");
+        for (const vt::Prot_Rec &r : {fx::First(petrov), Answer(1, fx::Right_Arc, 1, 5, petrov),
+                                      Answer(2, fx::Wrong_Arc, 1, 2, petrov, QStringLiteral("02:10"))})
+            w.Append(petrov_file, r);
+        for (const vt::Prot_Rec &r : {fx::First(sidorov), Answer(1, fx::Right_Point, 1, 5, sidorov)})
+            w.Append(sidorov_file, r, "sidorov", "lab-2");
         J = *jr::Load_Folder(Dir.path());
     }
     QTemporaryDir Dir;
@@ -40,9 +44,12 @@ TEST_F(Two_Students, JournalCsvByteForByte)
     jr::Filter all;
     all.Modes = jr::Mode_Filter::All;
     const QByteArray expected = QStringLiteral("\xFEFF"
-                                               "Студент;Группа;Дата;Режим;Ответов;Верных;Оценка;Время;Состояние\r\n"
-                                               "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;;02:10;не завершён\r\n"
-                                               "\"Сидоров; \"\"С\"\"\";Группа 3;16.12.26;Тренировка;1;1;5;01:00;—\r\n")
+                                               "Студент;Группа;Дата;Режим;Ответов;Верных;Оценка;Время;Состояние;"
+                                               "Учётная запись;Компьютер\r\n"
+                                               "Петров П.П.;Группа 3;17.12.26;Тестирование;2;1;;02:10;не завершён;"
+                                               "ivanov;lab-1\r\n"
+                                               "\"Сидоров; \"\"С\"\"\";Группа 3;16.12.26;Тренировка;1;1;5;01:00;—;"
+                                               "sidorov;lab-2\r\n")
                                     .toUtf8();
     EXPECT_EQ(jr::Journal_Csv(J, jr::Select_Runs(J, all)), expected);
 }

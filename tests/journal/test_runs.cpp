@@ -16,10 +16,21 @@ namespace {
 
 using fx::Answer;
 
+// The folders here have no ledger: that is said once, first, and the rest is what the
+// protocols themselves give.
 class Folder : public testing::Test {
 protected:
     QString Path(const QString &name) const { return Dir.filePath(name); }
-    jr::Journal Load() const { return *jr::Load_Folder(Dir.path()); }
+    jr::Journal Load() const
+    {
+        jr::Journal j = *jr::Load_Folder(Dir.path());
+        EXPECT_FALSE(j.Problems.empty());
+        if (!j.Problems.empty()) {
+            EXPECT_EQ(j.Problems.front().File, QStringLiteral("zarent.ledger"));
+            j.Problems.erase(j.Problems.begin());
+        }
+        return j;
+    }
     QTemporaryDir Dir;
 };
 
@@ -82,20 +93,21 @@ TEST_F(Folder, RunsOfAFileMixingDaysAndModes)
     EXPECT_EQ(j.Runs[2].Seconds, 15u * 60 + 30);
     EXPECT_EQ(j.Runs[2].Day, QDate(2026, 12, 16));
     EXPECT_EQ(j.Runs[2].Mark, 5);
-    EXPECT_EQ(jr::Status_Text(j.Runs[2]), QStringLiteral("завершён"));
-    EXPECT_EQ(jr::Status_Text(j.Runs[4]), QStringLiteral("не завершён"));
-    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("—"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[2]), QStringLiteral("не подтверждён журналом учёта; завершён"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[4]), QStringLiteral("не подтверждён журналом учёта; не завершён"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("не подтверждён журналом учёта; —"));
 }
 
 // The re-judged verdict against the counter stored in the records: agreement, a counter
 // that counted a wrong answer, and a run starting without answer 1 whose first step is unknown.
 TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
 {
-    fx::Write(Path(QStringLiteral("a.pkd")),
+    fx::Write(Path(QStringLiteral("Иванов Иван.pkd")),
               {fx::First(), Answer(1, fx::Right_Arc, 1, 5), Answer(2, fx::Wrong_Arc, 2, 5),
                Answer(3, fx::Right_Point, 3, 5)});
-    fx::Write(Path(QStringLiteral("b.pkd")),
-              {fx::First(), Answer(4, fx::Wrong_Arc, 7, 5), Answer(5, fx::Right_Arc, 8, 5)});
+    const fx::Reg petrov{.Name = QStringLiteral("Петров Пётр")};
+    fx::Write(Path(QStringLiteral("Петров Пётр.pkd")),
+              {fx::First(petrov), Answer(4, fx::Wrong_Arc, 7, 5, petrov), Answer(5, fx::Right_Arc, 8, 5, petrov)});
     const jr::Journal j = Load();
     ASSERT_EQ(j.Runs.size(), 2u);
     const auto &a = j.Files[j.Runs[0].File].Answers;
@@ -104,7 +116,8 @@ TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
     EXPECT_FALSE(a[1].Right);
     EXPECT_TRUE(j.Runs[0].Disagrees);
     EXPECT_EQ(j.Runs[0].Rejudged, 2u);
-    EXPECT_EQ(jr::Status_Text(j.Runs[0]), QStringLiteral("не завершён; по ключу верных 2"));
+    EXPECT_EQ(jr::Status_Text(j.Runs[0]),
+              QStringLiteral("не подтверждён журналом учёта; не завершён; по ключу верных 2"));
     const auto &b = j.Files[j.Runs[1].File].Answers;
     EXPECT_EQ(b[0].Counter, jr::Stored::Unknown);
     EXPECT_EQ(b[1].Counter, jr::Stored::Right);
@@ -113,8 +126,11 @@ TEST_F(Folder, StoredCounterCheckedAgainstTheKey)
 
 TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
 {
-    fx::Write(Path(QStringLiteral("good.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5)});
-    fx::Write(Path(QStringLiteral("cut.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5)}, QByteArray(100, 'x'));
+    // Each file's records name its student, as the module writes them.
+    auto of = [](const char *name) { return fx::Reg{.Name = QString::fromLatin1(name)}; };
+    fx::Write(Path(QStringLiteral("good.pkd")), {fx::First(of("good")), Answer(1, fx::Right_Arc, 1, 5, of("good"))});
+    fx::Write(Path(QStringLiteral("cut.pkd")), {fx::First(of("cut")), Answer(1, fx::Right_Arc, 1, 5, of("cut"))},
+              QByteArray(100, 'x'));
     QFile text(Path(QStringLiteral("text.pkd")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write(QByteArray(256, 'A'));
@@ -127,11 +143,11 @@ TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
 #endif
     fx::Write(Path(QStringLiteral("empty.pkd")), {});
     // Record 0 of a file that was empty when the first answer came is that answer.
-    fx::Write(Path(QStringLiteral("headless.pkd")), {Answer(1, fx::Right_Arc, 1, 5)});
+    fx::Write(Path(QStringLiteral("headless.pkd")), {Answer(1, fx::Right_Arc, 1, 5, of("headless"))});
     // A record with a question number outside the bank is left out, the others kept.
-    vt::Prot_Rec bad = Answer(2, fx::Right_Arc, 2, 5);
+    vt::Prot_Rec bad = Answer(2, fx::Right_Arc, 2, 5, of("odd"));
     bad.Que = 101;
-    fx::Write(Path(QStringLiteral("odd.pkd")), {fx::First(), Answer(1, fx::Right_Arc, 1, 5), bad});
+    fx::Write(Path(QStringLiteral("odd.pkd")), {fx::First(of("odd")), Answer(1, fx::Right_Arc, 1, 5, of("odd")), bad});
 
     const jr::Journal j = Load();
     std::map<QString, QString> problems;

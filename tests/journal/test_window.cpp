@@ -56,7 +56,9 @@ TEST(Sample, SameSeedSameFilesAndEveryCounterAgreesWithTheKey)
         ASSERT_EQ(Read(a.filePath(name)), Read(b.filePath(name))) << name.toStdString();
 
     const jr::Journal j = *jr::Load_Folder(a.path());
-    EXPECT_TRUE(j.Problems.empty());
+    // The sample has no ledger: that, once, is its one problem.
+    ASSERT_EQ(j.Problems.size(), 1u);
+    EXPECT_EQ(j.Problems[0].File, QStringLiteral("zarent.ledger"));
     int incomplete = 0, today_tests = 0, training = 0;
     for (const jr::Run &r : j.Runs) {
         EXPECT_FALSE(r.Disagrees) << j.Files[r.File].Student.toStdString();
@@ -191,8 +193,9 @@ TEST_F(Window, OpenFilterOpenARunExport)
     EXPECT_EQ(QSettings().value(QStringLiteral("folder")).toString(), QDir(Report).absolutePath());
 
     auto *problems = Get<QTableView>("Tw_Problems");
-    ASSERT_EQ(Rows(problems), 1);
-    EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("broken.pkd"));
+    ASSERT_EQ(Rows(problems), 2);
+    EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("zarent.ledger"));
+    EXPECT_EQ(Text(problems, 1, 0), QStringLiteral("broken.pkd"));
 
     auto *view = Get<QTableView>("Tv_Journal");
     const int all_tests = view->model()->rowCount();
