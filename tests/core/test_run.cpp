@@ -1,16 +1,13 @@
-// The run's rules without a window: a view that remembers what it was told to show.
+// The run's rules without a window: a view that remembers what it was told to show, and a
+// writer that keeps the protocol in memory and refuses when told to.
 #include "question_bank.h"
 #include "run_controller.h"
 #include "sequencing.h"
 #include "zplatform.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -56,22 +53,65 @@ struct Fake_View : vt::Run_View {
     }
 };
 
+struct Memory_Writer : vt::Protocol_Writer {
+    // Not the caller's date: the records must carry the writer's.
+    QString Date = QStringLiteral("18.12.26");
+    QString Refusal; // every request refused with it while set
+    bool Tested = false;
+    std::vector<vt::Prot_Rec> Records;
+    QStringList Retests; // "name|group" of every retest check
+    int Hellos = 0;
+
+    zp::Result<vt::Writer_Hello> Hello() override
+    {
+        ++Hellos;
+        if (!Refusal.isEmpty())
+            return zp::Result<vt::Writer_Hello>::Failure(Refusal);
+        return vt::Writer_Hello{Date, QStringLiteral("student"), QStringLiteral("lab-1")};
+    }
+    zp::Result<> Append(const QString &, const vt::Prot_Rec &first, const vt::Prot_Rec &record) override
+    {
+        if (!Refusal.isEmpty())
+            return zp::Result<>::Failure(Refusal);
+        if (Records.empty())
+            Records.push_back(first);
+        Records.push_back(record);
+        return zp::Result<>::Success();
+    }
+    zp::Result<bool> Retest(const QString &name, const QString &group) override
+    {
+        Retests << name + u'|' + group;
+        if (!Refusal.isEmpty())
+            return zp::Result<bool>::Failure(Refusal);
+        return Tested;
+    }
+    zp::Result<vt::Writer_Review> Review_Tail(const QString &, uint32_t max) override
+    {
+        if (!Refusal.isEmpty())
+            return zp::Result<vt::Writer_Review>::Failure(Refusal);
+        vt::Writer_Review review;
+        if (Records.empty())
+            return review;
+        review.Has_First = true;
+        review.First = Records[0];
+        const size_t n = std::min<size_t>(max, Records.size() - 1);
+        review.Answers.assign(Records.end() - qsizetype(n), Records.end());
+        return review;
+    }
+};
+
 class Run_Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Work.isValid());
-        Old_Dir = QDir::currentPath();
-        QDir::setCurrent(Work.path());
         zp::Set_Today_Override(QDate(2026, 12, 17));
         Run.Attach(View);
+        auto writer = std::make_unique<Memory_Writer>();
+        Writer = writer.get();
+        Run.Use_Writer(std::move(writer));
         Run.Create();
     }
-    void TearDown() override
-    {
-        zp::Set_Today_Override(std::nullopt);
-        QDir::setCurrent(Old_Dir);
-    }
+    void TearDown() override { zp::Set_Today_Override(std::nullopt); }
 
     void Start(unsigned char regim, const char *name = "Орлов Олег")
     {
@@ -121,10 +161,9 @@ protected:
     vt::Run_State &S() { return Run.State(); }
     QString Shown(vt::Caption which) const { return Run.Caption_Of(which); }
 
-    QTemporaryDir Work;
-    QString Old_Dir;
     Fake_View View;
     vt::Run_Controller Run;
+    Memory_Writer *Writer = nullptr;
     QByteArray Name, Date, Group = zp::To_Cp1251(u"Группа 4");
     TPup_Data Record{};
 };
@@ -234,31 +273,53 @@ TEST_F(Run_Test, AnswersAreCountedMarkedAndRecordedAndATestEndsAfterFifteen)
     EXPECT_TRUE(View.Enabled[vt::Button::But_Que_Rew]);
     EXPECT_EQ(Shown(vt::Caption::Good_Que_Num), QString::number(S().Good_Count));
     EXPECT_EQ(Shown(vt::Caption::Mark_Num), QString::number(vt::Mark_For(S().Good_Count, 15)));
-    EXPECT_EQ(QFileInfo(S().Prot_Name).size(), 16 * 256);
+    ASSERT_EQ(Writer->Records.size(), 16u);
+    EXPECT_EQ(Writer->Hellos, 1) << "the run's date is asked once";
+    for (const vt::Prot_Rec &r : Writer->Records)
+        EXPECT_EQ(vt::Get_Short(r.Date, 8), "18.12.26") << "the writer's date, not the caller's";
+    EXPECT_EQ(vt::Get_Short(Writer->Records[0].Name, 17), "Орлов Олег");
+    EXPECT_EQ(Writer->Records[15].No, 15);
+    // The review after the test shows the test of the writer's day.
+    Run.Review();
+    EXPECT_EQ(Shown(vt::Caption::L_All_Ans_Num), "15");
+    Run.Review();
+    EXPECT_EQ(View.Closes, 1);
     // Leaving a finished test asks nothing.
     Run.Exit();
     EXPECT_TRUE(View.Asked.isEmpty());
     EXPECT_EQ(View.Closes, 1);
 }
 
-TEST_F(Run_Test, AnAnswerThatCannotBeRecordedLeavesTheCountersAsTheyWere)
+TEST_F(Run_Test, AnAnswerTheWriterDoesNotRecordLeavesTheCountersAsTheyWere)
 {
+    // A writer that cannot tell the date at the start is asked again at the answer.
+    Writer->Refusal = QStringLiteral("Папка протоколов недоступна");
     Start(1);
-    QFile blocker("Report"); // a file where the folder should be
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    EXPECT_TRUE(View.Told.isEmpty()) << "training has no retest check to fail";
     Put(3);
     const QString good_before = Shown(vt::Caption::Good_Que_Num);
-    EXPECT_THROW(Answer_Arc(true), vt::Protocol_Error);
-    EXPECT_EQ(S().Good_Count, 0u);
-    EXPECT_EQ(Shown(vt::Caption::Good_Que_Num), good_before);
-    EXPECT_EQ(S().First_Answer, 1);
-    EXPECT_EQ(S().Que_Id, 3) << "the question stays for another try";
-    ASSERT_TRUE(QFile::remove("Report"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            Answer_Arc(true);
+            ADD_FAILURE() << "an answer not recorded must not pass";
+        } catch (const vt::Protocol_Error &e) {
+            EXPECT_STREQ(e.what(), "Папка протоколов недоступна");
+        }
+        EXPECT_EQ(S().Good_Count, 0u);
+        EXPECT_EQ(Shown(vt::Caption::Good_Que_Num), good_before);
+        EXPECT_EQ(S().First_Answer, 1);
+        EXPECT_EQ(S().Que_Id, 3) << "the question stays for another try";
+        // The second time the date is known and the append itself is refused.
+        if (attempt == 0)
+            S().Run_Date = Writer->Date;
+    }
+    EXPECT_TRUE(Writer->Records.empty());
+    Writer->Refusal.clear();
     Run.Answer();
     EXPECT_EQ(S().Good_Count, 1u);
     EXPECT_EQ(S().First_Answer, 0);
     EXPECT_EQ(S().Que_Id, 4);
+    EXPECT_EQ(Writer->Records.size(), 2u);
 }
 
 TEST_F(Run_Test, TheClockCountsAndEndsATestOnceAtItsLimit)
@@ -294,16 +355,9 @@ TEST_F(Run_Test, ExitAsksOnlyInAnUnfinishedTest)
 
 TEST_F(Run_Test, ASecondTestOfTheDayRunsAsTraining)
 {
-    vt::Prot_Rec first{};
-    vt::Set_Short(first.Date, 8, zp::Today_Short_Date());
-    vt::Set_Short(first.Regim, 12, vt::Regim_Testing);
-    const QString path = vt::Protocol_Path(QStringLiteral("Орлов Олег"));
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char *>(&first), sizeof first);
-    f.close();
+    Writer->Tested = true;
     Start(0);
+    EXPECT_EQ(Writer->Retests, QStringList{"Орлов Олег|Группа 4"}) << "asked by name and group";
     ASSERT_EQ(View.Told.size(), 1);
     EXPECT_EQ(View.Told[0],
               "Повторное выполнение теста в течение одного учебного дня не допускается. Работаем в режиме тренировки.");
@@ -311,6 +365,21 @@ TEST_F(Run_Test, ASecondTestOfTheDayRunsAsTraining)
     EXPECT_TRUE(Run.Training());
     EXPECT_EQ(Shown(vt::Caption::L_Regim), "Тренировка");
     EXPECT_TRUE(View.Enabled[vt::Button::But_Que_Rew]);
+}
+
+TEST_F(Run_Test, ATestWhoseRetestCheckFailsIsToldAndGoesOn)
+{
+    Writer->Refusal = QStringLiteral("Журнал записей повреждён");
+    Start(0);
+    ASSERT_EQ(View.Told.size(), 1);
+    EXPECT_EQ(View.Told[0], "Не удалось проверить, выполнялся ли тест сегодня.\nЖурнал записей повреждён");
+    EXPECT_FALSE(Run.Training());
+    EXPECT_EQ(Shown(vt::Caption::L_Regim), "Тестирование");
+
+    // Training asks nothing of the rule.
+    Writer->Retests.clear();
+    Start(1);
+    EXPECT_TRUE(Writer->Retests.isEmpty());
 }
 
 TEST_F(Run_Test, ReviewStepsThroughTheAnswersAndResumesAfterTheQuestionItLeft)
@@ -353,6 +422,14 @@ TEST_F(Run_Test, ReviewStepsThroughTheAnswersAndResumesAfterTheQuestionItLeft)
     EXPECT_EQ(S().Que_Count, count);
     EXPECT_EQ(S().Que_Id, 18);
     EXPECT_TRUE(View.Told.isEmpty());
+
+    // A review the writer refuses names its reason and ends as a stop does.
+    Writer->Refusal = QStringLiteral("Протокол не сходится с журналом записей");
+    Run.Review();
+    ASSERT_EQ(View.Told.size(), 1);
+    EXPECT_EQ(View.Told[0], "Не удалось открыть протокол. \nПротокол не сходится с журналом записей");
+    EXPECT_EQ(S().Review_Mode, 0);
+    EXPECT_TRUE(View.Enabled[vt::Button::But_Answer]);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "diagrams.h"
 #include "question_bank.h"
 #include "sequencing.h"
+#include "stored_date.h"
 #include "zplatform.h"
 
 #include <algorithm>
@@ -49,6 +50,24 @@ Prot_Rec &Run_Controller::Staged(size_t n)
     return State_.Prot_Recs[n];
 }
 
+Protocol_Writer &Run_Controller::Writer()
+{
+    if (!Writer_)
+        Writer_ = std::make_unique<Writer_Client>();
+    return *Writer_;
+}
+
+zp::Result<> Run_Controller::Know_Run_Date()
+{
+    if (!State_.Run_Date.isEmpty())
+        return zp::Result<>::Success();
+    const zp::Result<Writer_Hello> hello = Writer().Hello();
+    if (!hello)
+        return zp::Result<>::Failure(hello.Message());
+    State_.Run_Date = hello.Value().Date;
+    return zp::Result<>::Success();
+}
+
 // ---- Window creation and run start ----------------------------------------------------
 
 void Run_Controller::Create()
@@ -73,15 +92,22 @@ void Run_Controller::Start(TPup_Data *record)
     State_.Prot_Name = Protocol_Path(Caption_Of(Caption::L_Name));
     State_.First_Answer = 1;
     Set_Mode_Display(Training());
-    if (!Training() && Protocol_Exists(State_.Prot_Name)) {
-        const Retest_Check check = Check_Retest(State_.Prot_Name, zp::Today());
-        if (check.Tested) {
+    // The writer starts with the run, and its clock dates the run: the caller's clock or
+    // zone cannot make a second test day of the same day. Without a date now, the first
+    // answer asks again and says why it cannot be recorded.
+    const zp::Result<> dated = Know_Run_Date();
+    if (!Training()) {
+        // By name and group: a namesake of another group has his own test.
+        const zp::Result<bool> tested = dated
+            ? Writer().Retest(Caption_Of(Caption::L_Name), Caption_Of(Caption::L_Group))
+            : zp::Result<bool>::Failure(dated.Message());
+        if (tested && tested.Value()) {
             View_->Tell(QStringLiteral("Повторное выполнение теста в течение одного учебного дня не допускается. "
                                        "Работаем в режиме тренировки."));
             State_.Pup->Regim = ZARENT_REGIM_TRAINING;
             Set_Mode_Display(true);
-        } else if (!check.Problem.isEmpty()) {
-            View_->Tell(QStringLiteral("Не удалось проверить, выполнялся ли тест сегодня.\n") + check.Problem);
+        } else if (!tested) {
+            View_->Tell(QStringLiteral("Не удалось проверить, выполнялся ли тест сегодня.\n") + tested.Message());
         }
     }
     Set_Caption(Caption::L_Date, Record_Text(record->Date));
@@ -256,8 +282,11 @@ void Run_Controller::Answer()
     const uint32_t good = s.Good_Count + (wrong ? 0 : 1);
     const uint8_t mark = Mark_For(good, s.Que_Count);
 
-    // Nothing is counted that is not recorded: the counters change only once the answer
-    // record is on the disk, so a failed write leaves the press without effect.
+    // Nothing is counted that is not recorded: the counters change only once the writer
+    // has the answer on the disk, so a refused or failed write leaves the press without
+    // effect.
+    if (const zp::Result<> dated = Know_Run_Date(); !dated)
+        throw Protocol_Error(dated.Message().toStdString(), Protocol_Error::Cause::Other);
     Prot_Rec &rec = Staged(s.Que_Count);
     rec.No = Count_Byte(s.Que_Count);
     rec.Diag = s.Diag_Num;
@@ -268,7 +297,7 @@ void Run_Controller::Answer()
     rec.Crank = s.Crank_Pos;
     Set_Short(rec.Time, 8, Caption_Of(Caption::L_Time));
     Set_Short(rec.Name, 17, Caption_Of(Caption::L_Name));
-    Set_Short(rec.Date, 8, Record_Text(s.Pup ? s.Pup->Date : nullptr));
+    Set_Short(rec.Date, 8, s.Run_Date);
     Set_Short(rec.Group, 9, Caption_Of(Caption::L_Group));
     Set_Short(rec.Regim, 12, Caption_Of(Caption::L_Regim));
     // A choice answer keeps the marks its question set up: its red point.
@@ -276,16 +305,16 @@ void Run_Controller::Answer()
         for (int k = 1; k <= 65; ++k)
             rec.Marks[k - 1] = s.Marked[k];
     }
-    // The first record goes to a file that has none yet: a new one, or one that a failed
-    // first answer left empty.
+    // The first record goes to a file that has none yet: the writer decides.
     Prot_Rec &first = s.Prot_Recs[0];
     first = Prot_Rec{};
     Set_Short(first.Time, 8, Caption_Of(Caption::L_Time));
     Set_Short(first.Name, 17, Caption_Of(Caption::L_Name));
-    Set_Short(first.Date, 8, Caption_Of(Caption::L_Date));
+    Set_Short(first.Date, 8, s.Run_Date);
     Set_Short(first.Group, 9, Caption_Of(Caption::L_Group));
     Set_Short(first.Regim, 12, Caption_Of(Caption::L_Regim));
-    Append_Answer(s.Prot_Name, first, rec, s.First_Answer == 1 ? If_Missing::Create : If_Missing::Fail);
+    if (const zp::Result<> written = Writer().Append(Caption_Of(Caption::L_Name), first, rec); !written)
+        throw Protocol_Error(written.Message().toStdString(), Protocol_Error::Cause::Other);
     s.First_Answer = 0;
 
     s.Good_Count = good;
@@ -322,7 +351,9 @@ void Run_Controller::Start_Review()
     s.Prot_Recs.assign(Prot_Recs_Size, Prot_Rec{});
     s.Saved_Que_Count = s.Que_Count;
     s.Saved_Que_Id = s.Que_Id;
-    if (!Protocol_Exists(s.Prot_Name)) {
+    const zp::Result<Writer_Review> read = Writer().Review_Tail(Caption_Of(Caption::L_Name), Prot_Recs_Size - 1);
+    // No protocol yet: the review is not entered.
+    if (read && !read.Value().Has_First) {
         View_->Tell(Text_Cannot_Open);
         return;
     }
@@ -340,16 +371,13 @@ void Run_Controller::Start_Review()
     Set_Caption(Caption::Good_Que_Num, QStringLiteral("00"));
     s.Review_Count = 0;
 
-    Review_Read read;
-    try {
-        read = Read_Review_Tail(s.Prot_Name, Prot_Recs_Size - 1);
-    } catch (const Protocol_Error &e) {
-        View_->Tell(Text_Cannot_Open + u'\n' + QString::fromUtf8(e.what()));
+    if (!read) {
+        View_->Tell(Text_Cannot_Open + u'\n' + read.Message());
         Stop_Review();
         return;
     }
-    s.Prot_Recs[0] = read.Has_First ? read.First : Prot_Rec{};
-    for (const Prot_Rec &r : Select_Review(read.Candidates, Training(), zp::Today()))
+    s.Prot_Recs[0] = read.Value().First;
+    for (const Prot_Rec &r : Select_Review(read.Value().Answers, Training(), Parse_Date(s.Run_Date)))
         s.Prot_Recs[++s.Review_Count] = r;
 
     const Prot_Rec &first = s.Prot_Recs[0];

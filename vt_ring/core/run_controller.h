@@ -5,6 +5,9 @@
 
 #include "run_state.h"
 #include "run_view.h"
+#include "writer_client.h"
+
+#include <memory>
 
 namespace vt {
 
@@ -16,6 +19,9 @@ public:
 
     // The window that shows the run; set once, before anything else is called.
     void Attach(Run_View &view) { View_ = &view; }
+    // Who writes and reads the run's protocol: the writer program (started at the run's
+    // start) unless a stand-in is set before Start.
+    void Use_Writer(std::unique_ptr<Protocol_Writer> writer) { Writer_ = std::move(writer); }
 
     // Window creation: a random diagram and scheme are drawn and shown.
     void Create();
@@ -47,8 +53,8 @@ public:
     void Put_Question();
     // "Пропустить вопрос", or "Следующий ответ" while the answers are reviewed.
     void Skip();
-    // "ОТВЕТ". An input/output error while the answer is recorded leaves as a
-    // Protocol_Error, with nothing counted.
+    // "ОТВЕТ". An answer the writer does not record (it refused, or could not be asked)
+    // leaves as a Protocol_Error with its reason, with nothing counted.
     void Answer();
 
     // "Просмотр ответов" / "Прекратить просмотр".
@@ -75,9 +81,13 @@ private:
     int Shown_Marker_Count() const;
     // The staging record of question n, growing the table when a training run needs it.
     Prot_Rec &Staged(size_t n);
+    Protocol_Writer &Writer();
+    // The run's date from the writer, asked once it is known; the reason when it cannot be.
+    zp::Result<> Know_Run_Date();
 
     Run_State State_;
     Run_View *View_ = nullptr;
+    std::unique_ptr<Protocol_Writer> Writer_;
 };
 
 } // namespace vt

@@ -23,6 +23,9 @@ constexpr size_t Prot_Recs_Size = 201;
 struct Run_State {
     TPup_Data *Pup = nullptr;
     QString Prot_Name;
+    // "dd.MM.yy" of the writer's clock and zone, which the records and the review go by;
+    // empty until the writer has told it.
+    QString Run_Date;
     std::vector<Prot_Rec> Prot_Recs = std::vector<Prot_Rec>(Prot_Recs_Size);
     uint8_t First_Answer = 0;
     uint8_t Diag_Num = 0;
