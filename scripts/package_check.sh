@@ -151,7 +151,7 @@ fi
 # A folder name is data, never shell code.
 data="$work/данные \$(touch $work/injected); \`touch $work/injected\`"
 mkdir -p "$data/Report"
-cp -r "$work/root/usr/share/zarent/Списки" "$data/"
+cp -r "$work/root/usr/share/doc/zarent/examples/Списки" "$data/"
 # A byte-order mark before the first line, as an editor of another system writes it.
 printf '\xEF\xBB\xBFDATA_DIR = %s  \n' "$data" >"$work/zarent.conf"
 
