@@ -46,12 +46,12 @@ expected=(
     ./usr/share/man/ru/man1/zarent.1.gz
 )
 private=(Test_Zarent libzplatform.so Vt_Ring.so)
-if [ -e "$ZARENT_BUILD/bin/Zarent_Journal" ]; then
+if [ -e "$ZARENT_PACKAGE_BUILD/bin/Zarent_Journal" ]; then
     expected+=(./usr/lib/zarent/Zarent_Journal ./usr/bin/zarent-journal
         ./usr/share/applications/zarent-journal.desktop)
     private+=(Zarent_Journal)
 fi
-if [ -e "$ZARENT_BUILD/bin/Zarent_Writer" ] || [ -e "$ZARENT_PACKAGE_BUILD/bin/Zarent_Writer" ]; then
+if [ -e "$ZARENT_PACKAGE_BUILD/bin/Zarent_Writer" ]; then
     expected+=(./usr/lib/zarent/Zarent_Writer)
     private+=(Zarent_Writer)
 fi
@@ -78,6 +78,7 @@ actual_private="$(sed -n 's|^\./usr/lib/zarent/\(..*\)$|\1|p' "$work/contents" |
     || fail "the private folder holds ${actual_private//$'\n'/ }, expected ${private[*]}"
 # No test or benchmark program of the build anywhere in the package.
 for program in "$ZARENT_BUILD"/bin/*; do
+    [ -e "$program" ] || continue
     name="$(basename "$program")"
     case " ${private[*]} " in *" $name "*) continue ;; esac
     if grep -q "/$name\$" "$work/contents"; then
