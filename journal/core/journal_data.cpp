@@ -269,6 +269,28 @@ void Rank(Journal &journal)
     }
 }
 
+// One file's whole records into journal: its answers and runs, or the problems that
+// keep it out; cut is the reader's message on a cut last record, empty when there is none.
+void Add_Protocol(Journal &journal, const QFileInfo &info, const std::vector<vt::Prot_Rec> &recs, const QString &cut,
+                  Texts &texts)
+{
+    auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
+    Student_File file;
+    file.Path = info.filePath();
+    file.Student = vt::Name_Of_File(info.completeBaseName());
+    QString note;
+    const QString unusable = Add_File(journal, file, recs, texts, note);
+    if (!unusable.isEmpty()) {
+        problem(unusable);
+        return;
+    }
+    if (!cut.isEmpty())
+        problem(cut + QStringLiteral("; целые записи до неё загружены"));
+    if (!note.isEmpty())
+        problem(note);
+    journal.Files.push_back(std::move(file));
+}
+
 // Loads entries[begin, end) into journal; next_file is asked before each file and stops
 // the loading when it answers false.
 void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journal,
@@ -281,7 +303,6 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
         if (!next_file())
             return;
         const QFileInfo &info = entries[i];
-        auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
         // Anyone may place a file in a shared folder: the protocol reader opens only plain
         // files, never through a link, and says what anything else is.
         QString cut;
@@ -289,25 +310,12 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
             vt::Read_All_Records(info.filePath(), recs);
         } catch (const vt::Protocol_Error &e) {
             if (recs.empty()) {
-                problem(QString::fromUtf8(e.what()));
+                journal.Problems.push_back({info.fileName(), QString::fromUtf8(e.what())});
                 continue;
             }
             cut = QString::fromUtf8(e.what());
         }
-        Student_File file;
-        file.Path = info.filePath();
-        file.Student = vt::Name_Of_File(info.completeBaseName());
-        QString note;
-        const QString unusable = Add_File(journal, file, recs, texts, note);
-        if (!unusable.isEmpty()) {
-            problem(unusable);
-            continue;
-        }
-        if (!cut.isEmpty())
-            problem(cut + QStringLiteral("; целые записи до неё загружены"));
-        if (!note.isEmpty())
-            problem(note);
-        journal.Files.push_back(std::move(file));
+        Add_Protocol(journal, info, recs, cut, texts);
     }
 }
 
@@ -379,6 +387,17 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     }
     if (stop || (progress && !progress(total, total)))
         return std::nullopt;
+    Rank(journal);
+    return journal;
+}
+
+Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &records, const QString &cut)
+{
+    Journal journal;
+    const QFileInfo info(path);
+    journal.Folder = info.path();
+    Texts texts;
+    Add_Protocol(journal, info, records, cut, texts);
     Rank(journal);
     return journal;
 }
