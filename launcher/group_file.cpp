@@ -51,9 +51,9 @@ QString Decode_Group_List(const QByteArray &bytes)
     return utf8.hasError() ? zp::From_Cp1251(bytes) : text;
 }
 
-Group_List Read_Group_List(const QString &group)
+Group_List Read_Group_List(const QString &lists_folder, const QString &group)
 {
-    const QString path = QStringLiteral("Списки/") + group + QStringLiteral(".doc");
+    const QString path = lists_folder + u'/' + group + QStringLiteral(".doc");
     zp::Shared_File file;
     // Lists are edited by hand, never by a program of ours: there is no writer to wait for.
     if (!file.Open(path, zp::Shared_File::Access::Read, zp::Shared_File::Lock::None)) {
@@ -72,6 +72,8 @@ Group_List Read_Group_List(const QString &group)
         return {std::nullopt, Problem(path, Too_Large())};
     return {Split_Lines(Decode_Group_List(bytes)), {}};
 }
+
+Group_List Read_Group_List(const QString &group) { return Read_Group_List(QStringLiteral("Списки"), group); }
 
 QString Unstorable_Name_Problem(const QString &name)
 {

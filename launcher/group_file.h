@@ -21,12 +21,15 @@ QString Decode_Group_List(const QByteArray &bytes);
 // without waiting on it.
 constexpr qsizetype Max_Group_List_Bytes = 4 * 1024 * 1024;
 
-// The group's list under the current folder: its names, or none, with Problem telling
+// The group's list "<lists_folder>/<group>.doc": its names, or none, with Problem telling
 // what is wrong with the file; a file that is not there leaves Problem empty.
 struct Group_List {
     std::optional<QStringList> Names;
     QString Problem;
 };
+Group_List Read_Group_List(const QString &lists_folder, const QString &group);
+
+// The group's list in "Списки" under the current folder, where the launcher keeps them.
 Group_List Read_Group_List(const QString &group);
 
 // Names cross to a module as NUL-terminated code page 1251 text: a name holding a NUL or a
