@@ -299,7 +299,8 @@ TEST(CountByte, Saturates)
     EXPECT_EQ(vt::Count_Byte(4294967295u), 255);
 }
 
-// The file name back to the name: %XX is the character XX, anything else stands for itself.
+// The file name back to the name: %XX is the character XX, anything else stands for itself;
+// a name not in its usual letter case carries its case mask after %5E (file_name.h).
 TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
 {
     struct Case {
@@ -308,22 +309,22 @@ TEST(FileName, SafeNamesStayAndTheRestAreEscaped)
     const Case cases[] = {
         {QStringLiteral("Иванов И.И."), QStringLiteral("Иванов И.И.")},
         {QStringLiteral("Петров Пётр"), QStringLiteral("Петров Пётр")},
-        {QStringLiteral("a_b"), QStringLiteral("a_b")},
+        {QStringLiteral("a_b"), QStringLiteral("a_b%5E0")},
         {QStringLiteral("100% Ок"), QStringLiteral("100% Ок")},
-        {QStringLiteral("a%zz"), QStringLiteral("a%zz")},
+        {QStringLiteral("a%zz"), QStringLiteral("a%zz%5E0")},
         {QStringLiteral("Группа 7 "), QStringLiteral("Группа 7 ")},
-        {QStringLiteral("../x"), QStringLiteral("..%2Fx")},
-        {QStringLiteral("a/b\\c:d"), QStringLiteral("a%2Fb%5Cc%3Ad")},
+        {QStringLiteral("../x"), QStringLiteral("..%2Fx%5E0")},
+        {QStringLiteral("a/b\\c:d"), QStringLiteral("a%2Fb%5Cc%3Ad%5E0")},
         {QStringLiteral("*?\"<>|"), QStringLiteral("%2A%3F%22%3C%3E%7C")},
-        {QStringLiteral("a\tb\nc") + QChar(0x7F) + QChar(0x01) + QChar(0x9B), QStringLiteral("a%09b%0Ac%7F%01%9B")},
-        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a%00b")},
-        {QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb")},
-        {QStringLiteral("CON"), QStringLiteral("%43ON")},
-        {QStringLiteral("nul.txt"), QStringLiteral("%6Eul.txt")},
+        {QStringLiteral("a\tb\nc") + QChar(0x7F) + QChar(0x01) + QChar(0x9B), QStringLiteral("a%09b%0Ac%7F%01%9B%5E0")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a%00b%5E0")},
+        {QStringLiteral("a%2Fb"), QStringLiteral("a%252Fb%5E4")},
+        {QStringLiteral("CON"), QStringLiteral("%43ON%5EE")},
+        {QStringLiteral("nul.txt"), QStringLiteral("%6Eul.txt%5E00")},
         {QStringLiteral("Com1 "), QStringLiteral("%43om1 ")},
-        {QStringLiteral("LPT9"), QStringLiteral("%4CPT9")},
-        {QStringLiteral("CONSTANTIN"), QStringLiteral("CONSTANTIN")},
-        {QStringLiteral("COM0"), QStringLiteral("COM0")},
+        {QStringLiteral("LPT9"), QStringLiteral("%4CPT9%5EE")},
+        {QStringLiteral("CONSTANTIN"), QStringLiteral("CONSTANTIN%5EFFC")},
+        {QStringLiteral("COM0"), QStringLiteral("COM0%5EE")},
         {QStringLiteral("."), QStringLiteral(".")},
         {QString(), QString()},
     };
@@ -402,7 +403,7 @@ TEST_F(Protocol, NamesTooLongForAFileNameGetAShortUniqueOne)
     }
     EXPECT_EQ(QDir(Dir.filePath("Report")).entryList(QDir::Files).size(), qsizetype(names.size()));
     // The longest name that still fits keeps its file name.
-    EXPECT_EQ(vt::Safe_File_Name(QString(125, u'ж') + "x"), QString(125, u'ж') + "x");
+    EXPECT_EQ(vt::Safe_File_Name(u'Ж' + QString(124, u'ж') + "x"), u'Ж' + QString(124, u'ж') + "x");
 }
 
 TEST_F(Protocol, FirstAnswerCreatesFolderAndFileThenAppends)

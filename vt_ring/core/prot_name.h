@@ -8,13 +8,8 @@ namespace vt {
 
 // "Report/<safe name>.pkd" with the platform's separators.
 QString Protocol_Path(const QString &name);
-// The name as a file name that never leaves "Report" and that no other name shares. A
-// name that is safe already is kept as it is. Otherwise / \ : * ? " < > |, control
-// characters (NUL among them), the first letter of a Windows device name (CON, NUL, COM1,
-// ...) and a '%' that would read as an escape become %XX,
-// the character's code in hex; so "a/b" is "a%2Fb" and "a_b" stays. A name whose file
-// name would pass the file systems' 255-byte limit keeps its start and gets a digest of
-// the whole name after "%7E", an escape that no other name's file name holds.
+// The name as a file name that never leaves "Report" and that no other name shares, not even
+// on a share that ignores letter case: the rule is in file_name.h, which this calls.
 QString Safe_File_Name(const QString &name);
 // The name a protocol's file name (without ".pkd") stands for: Safe_File_Name undone, and
 // "…" where a long name was cut for its digest.

@@ -41,14 +41,14 @@ enum class Kind { Append, Void };
 
 struct Entry {
     Kind What = Kind::Append;
-    std::string Time;   // as written: "2026-12-17T13:05:02Z"
-    std::string Login;  // unescaped
-    std::string Host;   // unescaped
-    std::string File;   // unescaped
+    std::string Time; // as written: "2026-12-17T13:05:02Z"
+    std::string Login; // unescaped
+    std::string Host; // unescaped
+    std::string File; // unescaped
     uint64_t Record = 0;
     std::string Detail; // A: the record's hash in hex; V: the reason, unescaped
-    std::string Prev;   // 64 hex digits
-    std::string Chain;  // 64 hex digits
+    std::string Prev; // 64 hex digits
+    std::string Chain; // 64 hex digits
 };
 
 // The line of entry without its '\n', with Chain computed from the other fields (entry's own
