@@ -269,28 +269,6 @@ void Rank(Journal &journal)
     }
 }
 
-// One file's whole records into journal: its answers and runs, or the problems that
-// keep it out; cut is the reader's message on a cut last record, empty when there is none.
-void Add_Protocol(Journal &journal, const QFileInfo &info, const std::vector<vt::Prot_Rec> &recs, const QString &cut,
-                  Texts &texts)
-{
-    auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
-    Student_File file;
-    file.Path = info.filePath();
-    file.Student = vt::Name_Of_File(info.completeBaseName());
-    QString note;
-    const QString unusable = Add_File(journal, file, recs, texts, note);
-    if (!unusable.isEmpty()) {
-        problem(unusable);
-        return;
-    }
-    if (!cut.isEmpty())
-        problem(cut + QStringLiteral("; целые записи до неё загружены"));
-    if (!note.isEmpty())
-        problem(note);
-    journal.Files.push_back(std::move(file));
-}
-
 // Loads entries[begin, end) into journal; next_file is asked before each file and stops
 // the loading when it answers false.
 void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journal,
@@ -303,6 +281,7 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
         if (!next_file())
             return;
         const QFileInfo &info = entries[i];
+        auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
         // Anyone may place a file in a shared folder: the protocol reader opens only plain
         // files, never through a link, and says what anything else is.
         QString cut;
@@ -310,12 +289,25 @@ void Load_Files(const QFileInfoList &entries, int begin, int end, Journal &journ
             vt::Read_All_Records(info.filePath(), recs);
         } catch (const vt::Protocol_Error &e) {
             if (recs.empty()) {
-                journal.Problems.push_back({info.fileName(), QString::fromUtf8(e.what())});
+                problem(QString::fromUtf8(e.what()));
                 continue;
             }
             cut = QString::fromUtf8(e.what());
         }
-        Add_Protocol(journal, info, recs, cut, texts);
+        Student_File file;
+        file.Path = info.filePath();
+        file.Student = vt::Name_Of_File(info.completeBaseName());
+        QString note;
+        const QString unusable = Add_File(journal, file, recs, texts, note);
+        if (!unusable.isEmpty()) {
+            problem(unusable);
+            continue;
+        }
+        if (!cut.isEmpty())
+            problem(cut + QStringLiteral("; целые записи до неё загружены"));
+        if (!note.isEmpty())
+            problem(note);
+        journal.Files.push_back(std::move(file));
     }
 }
 
@@ -397,7 +389,22 @@ Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &recor
     const QFileInfo info(path);
     journal.Folder = info.path();
     Texts texts;
-    Add_Protocol(journal, info, records, cut, texts);
+    Student_File file;
+    file.Path = path;
+    file.Student = vt::Name_Of_File(info.completeBaseName());
+    QString note;
+    const QString unusable = Add_File(journal, file, records, texts, note);
+    // The problems as Load_Files notes them.
+    auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
+    if (!unusable.isEmpty()) {
+        problem(unusable);
+    } else {
+        if (!cut.isEmpty())
+            problem(cut + QStringLiteral("; целые записи до неё загружены"));
+        if (!note.isEmpty())
+            problem(note);
+        journal.Files.push_back(std::move(file));
+    }
     Rank(journal);
     return journal;
 }
