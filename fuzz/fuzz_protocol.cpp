@@ -8,7 +8,19 @@
 #include "judge.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// A broken promise of the reader is a finding like a crash.
+void Expect(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -20,8 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString cut = size % vt::Prot_Rec_Size != 0 ? QStringLiteral("последняя запись неполная") : QString();
     const jr::Journal journal = jr::Load_Records(QStringLiteral("Report/Иванов%2FИван.pkd"), records, cut);
 
+    // What the tables index by: every run lies within its file's answers, every answer on
+    // a record of the file.
+    for (const jr::Run &run : journal.Runs) {
+        Expect(run.File < journal.Files.size());
+        Expect(run.Begin < run.End && run.End <= journal.Files[run.File].Answers.size());
+        Expect(run.Rejudged <= run.Answers() && run.Group_Rank < journal.Groups.size());
+    }
     for (const jr::Student_File &file : journal.Files)
         for (const jr::Answer &answer : file.Answers) {
+            Expect(answer.Record < records.size());
             jr::Why_Wrong(answer);
             jr::Expected_Diagram(answer);
             jr::Accepted_Diagrams(answer.Que, answer.Sch);
