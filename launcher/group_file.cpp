@@ -1,6 +1,5 @@
 #include "group_file.h"
 
-#include "zp_shared_file.h"
 #include "zplatform.h"
 
 #include <QDir>
@@ -10,10 +9,13 @@
 
 namespace {
 
-QString Problem(const QString &path, const QString &what)
+// Without its list a group has no names, and a run without a student's name has no
+// protocol of its own: the student is sent to the lecturer.
+QString Problem(const QString &group, const QString &path, const QString &what)
 {
-    return QStringLiteral("Список группы %1 не прочитан: %2.")
-        .arg(zp::Elide_Middle(QDir::toNativeSeparators(path)), what);
+    return QStringLiteral("Список группы «%1» (%2) не прочитан: %3. Без списка группы тест не начинается: "
+                          "сообщите преподавателю.")
+        .arg(zp::Elide_Middle(group), zp::Elide_Middle(QDir::toNativeSeparators(path)), what);
 }
 
 QString Too_Large()
@@ -44,33 +46,33 @@ QStringList Split_Lines(const QString &text)
 
 QString Decode_Group_List(const QByteArray &bytes)
 {
+    // A byte-order mark is dropped before the encoding is decided: an editor may put the
+    // UTF-8 mark in front of a list it saves in code page 1251.
+    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3) : bytes;
     // Every editor of today writes UTF-8; a list in code page 1251 is almost never valid
     // UTF-8, since its letters are not followed by the continuation bytes UTF-8 needs.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? zp::From_Cp1251(bytes) : text;
+    const QString decoded = utf8(text);
+    return utf8.hasError() ? zp::From_Cp1251(text) : decoded;
 }
 
 Group_List Read_Group_List(const QString &lists_folder, const QString &group)
 {
-    const QString path = lists_folder + u'/' + group + QStringLiteral(".doc");
-    zp::Shared_File file;
-    // Lists are edited by hand, never by a program of ours: there is no writer to wait for.
-    if (!file.Open(path, zp::Shared_File::Access::Read, zp::Shared_File::Lock::None)) {
-        if (file.Missing())
-            return {};
-        return {std::nullopt, Problem(path, file.Error())};
-    }
-    // One read of the whole file keeps even a long list quick to load; a file that grows
-    // meanwhile is read only to one byte past the limit.
-    QByteArray bytes(Max_Group_List_Bytes + 1, Qt::Uninitialized);
-    const std::optional<size_t> got = file.Read_At(bytes.data(), size_t(bytes.size()), 0);
-    if (!got)
-        return {std::nullopt, Problem(path, file.Error())};
-    bytes.truncate(qsizetype(*got));
+    const QString file_name = group + QStringLiteral(".doc");
+    const QString path = lists_folder + u'/' + file_name;
+    const zp::Result<std::optional<QByteArray>> read =
+        zp::Read_Placed_File(lists_folder, file_name, Max_Group_List_Bytes);
+    if (!read)
+        return {std::nullopt, Problem(group, path, read.Message())};
+    if (!read.Value())
+        return {std::nullopt, Problem(group, path, QStringLiteral("нет такого файла")), true};
+    const QByteArray &bytes = *read.Value();
     if (bytes.size() > Max_Group_List_Bytes)
-        return {std::nullopt, Problem(path, Too_Large())};
-    return {Split_Lines(Decode_Group_List(bytes)), {}};
+        return {std::nullopt, Problem(group, path, Too_Large())};
+    QStringList names = Split_Lines(Decode_Group_List(bytes));
+    // A blank line would give a nameless protocol, hidden in the protocols' folder.
+    names.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    return {std::move(names), {}};
 }
 
 Group_List Read_Group_List(const QString &group) { return Read_Group_List(QStringLiteral("Списки"), group); }

@@ -1,6 +1,6 @@
 // Group list files: "Списки/<group>.doc", plain text, one student name per line: UTF-8
-// when the file is valid UTF-8 (with or without a byte-order mark), code page 1251
-// otherwise.
+// when the file is valid UTF-8, code page 1251 otherwise; a byte-order mark in front of
+// either is no part of the first name.
 #pragma once
 
 #include <QByteArray>
@@ -16,16 +16,18 @@ QStringList Split_Lines(const QString &text);
 // The text of a list file's bytes.
 QString Decode_Group_List(const QByteArray &bytes);
 
-// Lists lie in a folder any student may write to. A list is read only when it is a
-// regular file of at most Max_Group_List_Bytes, opened without following a link and
-// without waiting on it.
+// Lists lie in a folder others than the lecturer may write to. A list is read only when it
+// is a regular file of at most Max_Group_List_Bytes in a lists folder that is no link, both
+// opened without following a link and without waiting on them.
 constexpr qsizetype Max_Group_List_Bytes = 4 * 1024 * 1024;
 
-// The group's list "<lists_folder>/<group>.doc": its names, or none, with Problem telling
-// what is wrong with the file; a file that is not there leaves Problem empty.
+// The group's list "<lists_folder>/<group>.doc": its names, or none, with Problem saying
+// which list could not be read and why (Missing when there is no such file or folder). A
+// line of blanks only is no name and is left out.
 struct Group_List {
     std::optional<QStringList> Names;
     QString Problem;
+    bool Missing = false;
 };
 Group_List Read_Group_List(const QString &lists_folder, const QString &group);
 

@@ -219,16 +219,16 @@ void TSel_Var::GroupListClick()
         Vars::Set_Group(item->text());
         const Group_List list = Read_Group_List(item->text());
         if (!list.Names) {
-            // Names the protocol the module really writes for "NoName", with this system's separator.
-            const QString fallback = QStringLiteral("Ответы будут записаны в файл ")
-                + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
-            zp::Message_Box(this,
-                            list.Problem.isEmpty() ? QStringLiteral("Не найден список группы. ") + fallback
-                                                   : list.Problem + u'\n' + fallback,
-                            App_Caption);
-            L_ModeList->show();
-            ModeList->show();
-            Vars::Set_Name(QStringLiteral("NoName"));
+            // No name of this group can be picked: none of the earlier group's names stays
+            // on offer, and nothing starts until a list is read.
+            const QSignalBlocker quiet(NameList);
+            NameList->clear();
+            for (QWidget *later :
+                 std::initializer_list<QWidget *>{L_NameList, NameList, L_ModeList, ModeList, But_FIO_Ok})
+                later->hide();
+            Vars::Set_Name(QString());
+            Name_Picked = false;
+            zp::Message_Box(this, list.Problem, App_Caption);
             return;
         }
         // Refilling the list is no pick of a name: the earlier pick stays until one is made.
@@ -254,13 +254,16 @@ void TSel_Var::NameListClick()
                 const QSignalBlocker quiet(NameList);
                 item->setSelected(false);
                 Vars::Set_Name(QStringLiteral("Noname"));
+                Name_Picked = false;
                 zp::Message_Box(this, problem, App_Caption);
                 break;
             }
             Vars::Set_Name(item->text());
+            Name_Picked = true;
             break;
         }
         Vars::Set_Name(QStringLiteral("Noname"));
+        Name_Picked = false;
     }
     L_ModeList->show();
     ModeList->show();
@@ -284,6 +287,13 @@ void TSel_Var::Restore_Window()
 
 void TSel_Var::But_FIO_OkClick()
 {
+    // Every student without a name of the list would share one protocol, and the second
+    // one's test of the day would count as a retest.
+    if (!Name_Picked) {
+        zp::Message_Box(this, QStringLiteral("Выберите Ваше Ф.И.О. в списке группы: без него тест не начинается."),
+                        App_Caption);
+        return;
+    }
     Vars::Set_Date(zp::Today_Short_Date());
     setWindowState(windowState() | Qt::WindowMinimized);
     hide();
@@ -333,6 +343,8 @@ void TSel_Var::Module_Done()
 {
     zp::Unload_Library(Vars::Lib_Handle);
     Vars::Lib_Handle = nullptr;
+    // The next student picks a name of their own before anything starts.
+    Name_Picked = false;
     for (QWidget *control : std::initializer_list<QWidget *>{L_NameList, NameList, L_ModeList, ModeList, But_FIO_Ok,
                                                              L_GroupList, GroupList})
         control->hide();

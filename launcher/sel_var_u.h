@@ -60,4 +60,7 @@ private:
     void Fit_Outer_Size();
 
     bool Outer_Fitted = false;
+    // Whether Name holds a name picked from a group list that was read: a run starts only
+    // then, as its protocol is the student's own.
+    bool Name_Picked = false;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "zp_export.h"
+#include "zp_result.h"
 #include "zp_window.h"
 
 #include <QByteArray>
@@ -32,9 +33,11 @@ ZP_API QString Section_Library_File_Name(const QString &module_name);
 // the reason in *refusal (see Load_Refusal); a missing one leaves it empty.
 ZP_API void *Load_Section_Library(const QString &file_name, QString *refusal = nullptr);
 
-// Why the library at `path` must not be loaded, or empty when it may: whatever a user
-// other than the owner or root can change, in the library or in its folder, would run in
-// every student's session.
+// Why the library at `path` must not be loaded, or empty when it may (or is not there):
+// whatever would run in every student's session must be a regular file, no link, and it and
+// its folder must belong to root or to the user running the program, with no write right
+// for the group or for others. On Linux the library is loaded through the very file that was
+// checked; on Windows the folder's access lists, set by the installation, decide.
 ZP_API QString Load_Refusal(const QString &path);
 // The exported symbol, or null.
 ZP_API void *Resolve_Symbol(void *library, const char *name);
@@ -121,12 +124,24 @@ using System_Error = unsigned long; // GetLastError()
 #else
 using System_Error = int; // errno
 #endif
-// Why a file operation failed, as the student or the lab's administrator reads it.
+// Why a file operation failed, as the student or the lab's administrator reads it: a
+// Russian text for every failure a file on a local disk or a network share can meet.
 ZP_API QString System_Error_Text(System_Error err);
+// Why opening `path` without following a link failed: as System_Error_Text, but a link as
+// the file's own name is told apart from links that loop on the way to it, and a socket or
+// a device from a missing file, which the system reports alike.
+ZP_API QString Open_Error_Text(const QString &path, System_Error err);
 // For a file found to be no regular file: what it is instead ("Это канал (FIFO), а не
 // обычный файл"). `mode` is st_mode; on Windows the file's attributes (FILE_ATTRIBUTE_*),
 // where a file that is neither a folder nor a link is a device or a pipe.
 ZP_API QString Not_Regular_File_Text(unsigned mode);
+
+// A small file that others may place (a group list), read whole from `folder`: the folder
+// and the file are opened without following a link as their last part and without waiting
+// on them, and only a regular file is read, at most limit + 1 bytes of it so that the caller
+// sees one that is too long. The bytes; nullopt when the folder or the file is not there;
+// otherwise the Russian cause, naming the folder when the folder is at fault.
+ZP_API Result<std::optional<QByteArray>> Read_Placed_File(const QString &folder, const QString &name, qsizetype limit);
 
 // Standard output passes bytes as they are: Windows' C library would otherwise write
 // every LF as CR LF. Call before anything is written to it.

@@ -22,9 +22,14 @@
 #include "qt_printers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 namespace {
 
@@ -130,6 +135,14 @@ protected:
     {
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->isMinimized());
+    }
+
+    // The box of a group whose list could not be read.
+    static QString Broken(const QString &group, const QString &cause)
+    {
+        return QStringLiteral("Список группы «%1» (%2) не прочитан: %3. Без списка группы тест не начинается: "
+                              "сообщите преподавателю.")
+            .arg(group, QDir::toNativeSeparators(QStringLiteral("Списки/") + group + QStringLiteral(".doc")), cause);
     }
 
     QTemporaryDir site;
@@ -398,8 +411,11 @@ TEST_F(Launcher, GroupListFilesShowWhatTheyHold)
         {"LF", "\xC0\n\xC1\n", {"А", "Б"}},
         {"CR", "\xC0\r\xC1\r", {"А", "Б"}},
         {"mixed, no final break", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-        {"empty line in the middle", "a\r\n\r\nb\r\n", {"a", "", "b"}},
-        {"only a break", "\r\n", {""}},
+        // A blank line is no name: its protocol would have no name, hidden among the others.
+        {"empty line in the middle", "a\r\n\r\nb\r\n", {"a", "b"}},
+        {"line of blanks", "a\r\n \t\xA0\r\nb", {"a", "b"}},
+        {"only a break", "\r\n", {}},
+        {"name with blanks around", " a \r\n", {" a "}},
         {"empty file", "", {}},
         {"undefined byte", "\xC0\x98\xC1", {QStringLiteral("А\uFFFDБ")}},
         {"binary", QByteArray("\x00\x01\xFF\n\x7F", 5), {QString(QChar(0)) + QChar(1) + u'я', QString(QChar(0x7F))}},
@@ -453,79 +469,124 @@ TEST_F(Launcher, HugeGroupListLoadsWhole)
     EXPECT_EQ(QByteArray(Vars::Pup_Data.Name), zp::To_Cp1251(u"Студент 100000"));
 }
 
-TEST_F(Launcher, MissingOrUnreadableGroupListFallsBackToNoName)
+TEST_F(Launcher, MissingOrUnreadableGroupListStartsNothing)
 {
     Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
     QDir().mkdir(QStringLiteral("Списки/Группа 3.doc"));
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
+    Pick(window->NameList, 0);
+    Pick(window->ModeList, 0);
 
-    const QString fallback =
-        QStringLiteral("Ответы будут записаны в файл ") + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd"));
-    const QString texts[] = {
-        QStringLiteral("Не найден список группы. ") + fallback,
-        QStringLiteral("Список группы %1 не прочитан: Это каталог, а не обычный файл.\n")
-                .arg(QDir::toNativeSeparators(QStringLiteral("Списки/Группа 3.doc")))
-            + fallback,
-    };
-    for (const int row : {1, 2}) {
-        SCOPED_TRACE(row);
-        Pick(window->GroupList, row);
+    const struct {
+        int Row;
+        const char *Cause;
+    } cases[] = {{1, "нет такого файла"}, {2, "Это каталог, а не обычный файл"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        Pick(window->GroupList, c.Row);
         const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].Text, texts[row - 1]);
+        EXPECT_EQ(boxes[0].Text, Broken(window->GroupList->item(c.Row)->text(), QString::fromUtf8(c.Cause)));
         EXPECT_EQ(boxes[0].Caption, App_Caption);
-        EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
-        EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::To_Cp1251(window->GroupList->item(row)->text()));
-        EXPECT_TRUE(window->ModeList->isVisible());
-        EXPECT_TRUE(window->L_ModeList->isVisible());
-        // The names of the earlier group stay as they were.
-        EXPECT_EQ(Items(window->NameList), QStringList{"Абрамов Олег Петрович"});
-        EXPECT_TRUE(window->NameList->isVisible());
+        EXPECT_STREQ(Vars::Pup_Data.Name, "");
+        EXPECT_EQ(QByteArray(Vars::Pup_Data.Group), zp::To_Cp1251(window->GroupList->item(c.Row)->text()));
+        // Neither the earlier group's names nor the steps after them stay on offer.
+        EXPECT_EQ(window->NameList->count(), 0);
+        Expect_Visible(
+            {window->GroupList},
+            {window->L_NameList, window->NameList, window->L_ModeList, window->ModeList, window->But_FIO_Ok});
     }
+    // A list that is read again leads on as before.
+    Pick(window->GroupList, 0);
+    EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
+    EXPECT_EQ(Items(window->NameList), QStringList{"Абрамов Олег Петрович"});
+    EXPECT_FALSE(window->ModeList->isVisible());
 }
 
 // Pipes and links to devices are what a POSIX share can hold.
 #ifndef _WIN32
-TEST_F(Launcher, ListsThatArePipesLinksOrHugeAreNamedAndFallBackToNoName)
+TEST_F(Launcher, ListsThatArePipesLinksSocketsOrHugeAreNamedAndStartNothing)
 {
-    // Any student may put such a file in a shared folder: no click may hang or eat memory.
+    // Anyone who may write the lists folder may put such a file there: no click may hang or
+    // eat memory, and none may let a run start without a name of the list.
     struct Watchdog {
         Watchdog() { alarm(60); }
         ~Watchdog() { alarm(0); }
     } watchdog;
     ASSERT_EQ(::mkfifo(QFile::encodeName(QStringLiteral("Списки/Группа 1.doc")).constData(), 0666), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("Списки/Группа 2.doc")));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, QFile::encodeName(QStringLiteral("Списки/Группа 3.doc")).constData());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     Write_List(QStringLiteral("Группа 4"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
     ASSERT_TRUE(QFile::link(QStringLiteral("Группа 4.doc"), QStringLiteral("Списки/Группа 5.doc")));
     Write_List(QStringLiteral("Группа 6"), QByteArray(4 * 1024 * 1024 + 1, 'a'));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Группа 9.doc"), QStringLiteral("Списки/Группа 9.doc")));
     Write_List(QStringLiteral("Группа 8"), QByteArray(4 * 1024 * 1024, 'a'));
     const struct {
         int Row;
-        const char *Problem;
+        const char *Cause;
     } cases[] = {
-        {0, "Список группы Списки/Группа 1.doc не прочитан: Это канал (FIFO), а не обычный файл."},
-        {1, "Список группы Списки/Группа 2.doc не прочитан: Это символическая ссылка, а не обычный файл."},
-        {4, "Список группы Списки/Группа 5.doc не прочитан: Это символическая ссылка, а не обычный файл."},
-        {5,
-         "Список группы Списки/Группа 6.doc не прочитан: файл длиннее 4194304 байт, такого списка группы не бывает."},
+        {0, "Это канал (FIFO), а не обычный файл"},
+        {1, "Это символическая ссылка, а не обычный файл"},
+        {2, "Это сокет, а не обычный файл"},
+        {4, "Это символическая ссылка, а не обычный файл"},
+        {5, "файл длиннее 4194304 байт, такого списка группы не бывает"},
+        {8, "Это символическая ссылка, а не обычный файл"},
     };
     Click(window->L_Vt_Ring);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Row);
+        Pick(window->GroupList, 3);
+        Pick(window->NameList, 0);
         Pick(window->GroupList, c.Row);
         const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].Text,
-                  QString::fromUtf8(c.Problem) + "\nОтветы будут записаны в файл "
-                      + QDir::toNativeSeparators(QStringLiteral("Report/NoName.pkd")));
-        EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
-        EXPECT_TRUE(window->ModeList->isVisible());
+        EXPECT_EQ(boxes[0].Text, Broken(window->GroupList->item(c.Row)->text(), QString::fromUtf8(c.Cause)));
+        EXPECT_STREQ(Vars::Pup_Data.Name, "");
+        EXPECT_FALSE(window->NameList->isVisible());
+        EXPECT_FALSE(window->ModeList->isVisible());
     }
     // A list of just the limit loads.
     Pick(window->GroupList, 7);
     EXPECT_TRUE(zp::seam::Take_Recorded().isEmpty());
     EXPECT_EQ(window->NameList->count(), 1);
+    ::close(socket);
+}
+
+TEST_F(Launcher, ListsFolderThatIsALinkIsRefusedWhereverItLeads)
+{
+    // Names from a folder someone else chose are no names of the lecturer's lists, and a
+    // folder link that loops must not read as a link in place of the list.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QFile list(elsewhere.filePath(QStringLiteral("Группа 1.doc")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(zp::To_Cp1251(u"Подставной Студент\r\n"));
+    list.close();
+    ASSERT_TRUE(QDir(QStringLiteral("Списки")).removeRecursively());
+    const struct {
+        const char *What;
+        QString Target;
+    } cases[] = {{"to another folder", elsewhere.path()}, {"to itself", QStringLiteral("Списки")}};
+    Click(window->L_Vt_Ring);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        QFile::remove(QStringLiteral("Списки"));
+        ASSERT_TRUE(QFile::link(c.Target, QStringLiteral("Списки")));
+        Pick(window->GroupList, 0);
+        const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(
+            boxes[0].Text,
+            Broken(QStringLiteral("Группа 1"), QStringLiteral("папка Списки — символическая ссылка, а не папка")));
+        EXPECT_EQ(window->NameList->count(), 0);
+        EXPECT_FALSE(window->ModeList->isVisible());
+    }
 }
 #endif
 
@@ -540,6 +601,9 @@ TEST_F(Launcher, ListsInUtf8OrCodePage1251)
         {"UTF-8", names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + names.toUtf8(), {"Ёлкина Алёна", "Щукин Юрий"}},
         {"code page 1251", zp::To_Cp1251(names), {"Ёлкина Алёна", "Щукин Юрий"}},
+        {"code page 1251 with a UTF-8 byte-order mark",
+         "\xEF\xBB\xBF" + zp::To_Cp1251(names),
+         {"Ёлкина Алёна", "Щукин Юрий"}},
         {"code page 1251 of only ASCII", "Ivanov\r\nPetrov", {"Ivanov", "Petrov"}},
         {"code page 1251 that starts like UTF-8", "\xD0\xE0\xE9", {"Рай"}},
         {"UTF-8 cut in the last character",
@@ -588,16 +652,36 @@ TEST_F(Launcher, ANameThatCannotCrossIntactIsNoPick)
     }
 }
 
-TEST_F(Launcher, WithoutTheListsFolderTheFallbackStillLeadsToTheModeList)
+TEST_F(Launcher, WithoutTheListsFolderNothingStarts)
 {
     QDir(QStringLiteral("Списки")).removeRecursively();
     Click(window->L_Vt_Ring);
     Pick(window->GroupList, 0);
-    ASSERT_EQ(zp::seam::Take_Recorded().size(), 1);
-    EXPECT_STREQ(Vars::Pup_Data.Name, "NoName");
+    const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Text, Broken(QStringLiteral("Группа 1"), QStringLiteral("нет такого файла")));
     EXPECT_FALSE(window->NameList->isVisible());
-    Pick(window->ModeList, 1);
-    EXPECT_TRUE(window->But_FIO_Ok->isVisible());
+    EXPECT_FALSE(window->ModeList->isVisible());
+}
+
+TEST_F(Launcher, NoRunStartsWithoutANamePickedFromTheList)
+{
+    Write_List(QStringLiteral("Группа 1"), zp::To_Cp1251(u"Абрамов Олег Петрович\r\n"));
+    Register(window->L_Ind_Diag);
+    // The pick is taken back: the mode list and the button stay, the name does not.
+    Pick(window->NameList, 0, Qt::ControlModifier);
+    ASSERT_TRUE(window->NameList->selectedItems().isEmpty());
+    EXPECT_STREQ(Vars::Pup_Data.Name, "Noname");
+    Click(window->But_FIO_Ok);
+    const QList<zp::Recorded_Box> boxes = zp::seam::Take_Recorded();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Text, QStringLiteral("Выберите Ваше Ф.И.О. в списке группы: без него тест не начинается."));
+    EXPECT_TRUE(Calls().isEmpty()) << Calls().join(u'\n').toStdString();
+    Expect_Back_In_Registration();
+    // Picking the name again starts the run.
+    Pick(window->NameList, 0);
+    Click(window->But_FIO_Ok);
+    EXPECT_FALSE(Calls().isEmpty());
 }
 
 // ---- Hand-off and return ------------------------------------------------------------

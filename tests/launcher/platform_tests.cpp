@@ -23,9 +23,15 @@
 
 #include "qt_printers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <dlfcn.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -403,20 +409,34 @@ TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QByteArray dir = QFile::encodeName(folder.path()), lib = QFile::encodeName(library);
+    // Another ordinary user: a library of theirs would run in the session of whoever starts
+    // the program, root's included.
+    const uid_t other = ::getuid() == 65534 ? 65533 : 65534;
+    const uid_t self = ::getuid();
+    const bool can_give_away = ::geteuid() == 0;
     const struct {
         mode_t Dir, Lib;
+        uid_t Dir_Owner, Lib_Owner;
         const char *Refusal;
     } cases[] = {
-        {0755, 0755, nullptr},
-        {0755, 0644, nullptr},
-        {0755, 0666, "Библиотека раздела %1 доступна для записи всем пользователям."},
-        {0755, 0775, "Библиотека раздела %1 доступна для записи группе пользователей."},
-        {0777, 0755, "Папка программы %2 доступна для записи всем пользователям."},
-        {01777, 0755, "Папка программы %2 доступна для записи всем пользователям."},
-        {0775, 0755, "Папка программы %2 доступна для записи группе пользователей."},
+        {0755, 0755, self, self, nullptr},
+        {0755, 0644, self, self, nullptr},
+        {0755, 0666, self, self, "Библиотека раздела %1 доступна для записи всем пользователям"},
+        {0755, 0775, self, self, "Библиотека раздела %1 доступна для записи группе пользователей"},
+        {0777, 0755, self, self, "Папка программы %2 доступна для записи всем пользователям"},
+        {01777, 0755, self, self, "Папка программы %2 доступна для записи всем пользователям"},
+        {0775, 0755, self, self, "Папка программы %2 доступна для записи группе пользователей"},
+        {0755, 0755, self, other, "Библиотека раздела %1 принадлежит пользователю"},
+        {0755, 0755, other, self, "Папка программы %2 принадлежит пользователю"},
+        {0755, 0755, other, other, "Библиотека раздела %1 принадлежит пользователю"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.Dir << " " << c.Lib);
+        SCOPED_TRACE(testing::Message() << std::oct << c.Dir << " " << c.Lib << std::dec << " " << c.Dir_Owner << " "
+                                        << c.Lib_Owner);
+        if ((c.Dir_Owner != self || c.Lib_Owner != self) && !can_give_away)
+            continue;
+        ASSERT_EQ(::lchown(dir.constData(), c.Dir_Owner, gid_t(-1)), 0);
+        ASSERT_EQ(::lchown(lib.constData(), c.Lib_Owner, gid_t(-1)), 0);
         ASSERT_EQ(::chmod(dir.constData(), c.Dir), 0);
         ASSERT_EQ(::chmod(lib.constData(), c.Lib), 0);
         const QString refusal = zp::Load_Refusal(library);
@@ -424,12 +444,36 @@ TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
             EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
             continue;
         }
-        EXPECT_EQ(refusal,
-                  QString::fromUtf8(c.Refusal).replace("%1", library).replace("%2", folder.path())
-                      + QStringLiteral(" Раздел не запущен: изменить её может не только владелец. "
-                                       "Сообщите администратору."));
+        EXPECT_TRUE(
+            refusal.startsWith(QString::fromUtf8(c.Refusal).replace("%1", library).replace("%2", folder.path())))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.endsWith(QStringLiteral(" Раздел не запущен. Сообщите администратору.")))
+            << refusal.toStdString();
+        if (c.Dir_Owner != self || c.Lib_Owner != self)
+            EXPECT_TRUE(refusal.contains(QStringLiteral("(%1)").arg(other))) << refusal.toStdString();
     }
+    ::lchown(dir.constData(), self, gid_t(-1));
     ::chmod(dir.constData(), 0700);
+}
+
+TEST(Libraries, LinksAndOtherFilesInPlaceOfALibraryAreRefused)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString real = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Balance.so"));
+    const QString link = folder.filePath(QStringLiteral("Link.so"));
+    const QString loop = folder.filePath(QStringLiteral("Loop.so"));
+    const QString sub = folder.filePath(QStringLiteral("Folder.so"));
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    ASSERT_TRUE(QDir().mkdir(sub));
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    const QString link_text = QStringLiteral(" — символическая ссылка, а не файл.");
+    EXPECT_TRUE(zp::Load_Refusal(link).startsWith(QStringLiteral("Библиотека раздела ") + link + link_text));
+    EXPECT_TRUE(zp::Load_Refusal(loop).startsWith(QStringLiteral("Библиотека раздела ") + loop + link_text));
+    EXPECT_TRUE(zp::Load_Refusal(sub).startsWith(QStringLiteral("Библиотека раздела ") + sub
+                                                 + QStringLiteral(": Это каталог, а не обычный файл.")));
+    EXPECT_TRUE(zp::Load_Refusal(folder.filePath(QStringLiteral("Missing.so"))).isEmpty());
 }
 
 TEST(Libraries, LibraryOthersCanChangeNeverRuns)
@@ -449,11 +493,105 @@ TEST(Libraries, LibraryOthersCanChangeNeverRuns)
     EXPECT_FALSE(maps.readAll().contains(QFile::encodeName(name))) << "the library was loaded";
     ::chmod(QFile::encodeName(path).constData(), 0644);
     refusal.clear();
-    library = zp::Load_Section_Library(name, &refusal);
-    EXPECT_NE(library, nullptr);
-    EXPECT_TRUE(refusal.isEmpty());
-    zp::Unload_Library(library);
+    // Loaded through its opened file, again and again: each load is the library asked for,
+    // and each unload really unmaps it.
+    for (int round = 0; round < 3; ++round) {
+        library = zp::Load_Section_Library(name, &refusal);
+        ASSERT_NE(library, nullptr);
+        EXPECT_TRUE(refusal.isEmpty());
+        void *other = zp::Load_Section_Library(QStringLiteral("Ic_Plot.so"));
+        ASSERT_NE(other, nullptr);
+        EXPECT_NE(zp::Resolve_Symbol(library, "Create_Balance"), nullptr);
+        EXPECT_EQ(zp::Resolve_Symbol(library, "Create_Ic_Plot"), nullptr);
+        EXPECT_NE(zp::Resolve_Symbol(other, "Create_Ic_Plot"), nullptr);
+        zp::Unload_Library(library);
+        zp::Unload_Library(other);
+        QFile now(QStringLiteral("/proc/self/maps"));
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(now.readAll().contains(QFile::encodeName(name))) << "the library stayed mapped";
+    }
+    // A library of another user beside the program: root's session must not run it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, gid_t(-1)), 0);
+        refusal.clear();
+        EXPECT_EQ(zp::Load_Section_Library(name, &refusal), nullptr);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Библиотека раздела %1 принадлежит пользователю").arg(path)))
+            << refusal.toStdString();
+    }
     QFile::remove(path);
+}
+
+// ---- Files others place --------------------------------------------------------------
+
+TEST(Files, EveryFailureReadsInRussian)
+{
+    // Whatever the system's language: a text of the system would reach a student untranslated.
+    for (int err = 1; err < 134; ++err) {
+        const QString text = zp::System_Error_Text(err);
+        SCOPED_TRACE(testing::Message() << err << " " << text.toStdString());
+        EXPECT_TRUE(
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; }));
+    }
+}
+
+TEST(Files, LinksLoopsAndSocketsAreToldApart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("link.doc"))));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("lists")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("lists")), dir.filePath(QStringLiteral("lists-link"))));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socket_path = QFile::encodeName(dir.filePath(QStringLiteral("lists/socket.doc")));
+    ASSERT_LT(size_t(socket_path.size()), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.constData());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+
+    // What opening without following a link says, and what the path tells of it.
+    const struct {
+        const char *Path;
+        const char *Text;
+    } opened[] = {
+        {"link.doc", "Это символическая ссылка, а не обычный файл"},
+        {"loop/list.doc", "Символические ссылки на пути замкнуты в петлю"},
+        {"lists/socket.doc", "Это сокет, а не обычный файл"},
+    };
+    for (const auto &c : opened) {
+        SCOPED_TRACE(c.Path);
+        const QString path = dir.filePath(QString::fromUtf8(c.Path));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        ASSERT_LT(fd, 0);
+        EXPECT_EQ(zp::Open_Error_Text(path, errno), QString::fromUtf8(c.Text));
+    }
+
+    const struct {
+        const char *Folder, *Name;
+        const char *Text; // %1: the folder's path
+    } placed[] = {
+        {"loop", "list.doc", "папка %1 — символическая ссылка, а не папка"},
+        {"loop/lists", "list.doc", "папка %1: Символические ссылки на пути замкнуты в петлю"},
+        {"lists-link", "list.doc", "папка %1 — символическая ссылка, а не папка"},
+        {"link.doc", "list.doc", "папка %1 — символическая ссылка, а не папка"},
+        {"lists", "socket.doc", "Это сокет, а не обычный файл"},
+        {"", "link.doc", "Это символическая ссылка, а не обычный файл"},
+        {"", "lists", "Это каталог, а не обычный файл"},
+        {"", "../x", "имя файла ../x ведёт за пределы папки"},
+    };
+    for (const auto &c : placed) {
+        SCOPED_TRACE(testing::Message() << c.Folder << " " << c.Name);
+        const QString path = dir.filePath(QString::fromUtf8(c.Folder));
+        const auto read = zp::Read_Placed_File(path, QString::fromUtf8(c.Name), 100);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.Message(), QString::fromUtf8(c.Text).replace(QStringLiteral("%1"), path));
+    }
+    EXPECT_FALSE(zp::Read_Placed_File(dir.filePath(QStringLiteral("none")), QStringLiteral("a"), 1).Value());
+    EXPECT_FALSE(zp::Read_Placed_File(dir.filePath(QStringLiteral("lists")), QStringLiteral("a"), 1).Value());
+    ::close(socket);
 }
 
 TEST_F(Planted, PlantedLibraryNeverRuns)
