@@ -22,11 +22,11 @@ void Expect(bool holds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList names = Split_Lines(Decode_Group_List(bytes));
+    const QStringList names = Group_List_Names(bytes);
     QString before_file;
     QString before_name;
     for (const QString &name : names) {
-        Expect(!name.contains(u'\r') && !name.contains(u'\n'));
+        Expect(!name.contains(u'\r') && !name.contains(u'\n') && !name.trimmed().isEmpty());
         Unstorable_Name_Problem(name);
         const QString file = vt::Safe_File_Name(name);
         // A protocol never lies outside its folder, never has a name too long for the file
