@@ -56,6 +56,14 @@ QString Decode_Group_List(const QByteArray &bytes)
     return utf8.hasError() ? zp::From_Cp1251(text) : decoded;
 }
 
+QStringList Group_List_Names(const QByteArray &bytes)
+{
+    QStringList names = Split_Lines(Decode_Group_List(bytes));
+    // A blank line would give a nameless protocol, hidden in the protocols' folder.
+    names.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
+    return names;
+}
+
 Group_List Read_Group_List(const QString &lists_folder, const QString &group)
 {
     const QString file_name = group + QStringLiteral(".doc");
@@ -69,10 +77,7 @@ Group_List Read_Group_List(const QString &lists_folder, const QString &group)
     const QByteArray &bytes = *read.Value();
     if (bytes.size() > Max_Group_List_Bytes)
         return {std::nullopt, Problem(group, path, Too_Large())};
-    QStringList names = Split_Lines(Decode_Group_List(bytes));
-    // A blank line would give a nameless protocol, hidden in the protocols' folder.
-    names.removeIf([](const QString &line) { return line.trimmed().isEmpty(); });
-    return {std::move(names), {}};
+    return {Group_List_Names(bytes), {}};
 }
 
 Group_List Read_Group_List(const QString &group) { return Read_Group_List(QStringLiteral("Списки"), group); }

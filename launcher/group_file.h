@@ -16,6 +16,9 @@ QStringList Split_Lines(const QString &text);
 // The text of a list file's bytes.
 QString Decode_Group_List(const QByteArray &bytes);
 
+// The names of a list file's bytes: its lines, decoded, without the lines of blanks only.
+QStringList Group_List_Names(const QByteArray &bytes);
+
 // Lists lie in a folder others than the lecturer may write to. A list is read only when it
 // is a regular file of at most Max_Group_List_Bytes in a lists folder that is no link, both
 // opened without following a link and without waiting on them.

@@ -9,4 +9,5 @@ install_missing \
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n \
     libgtest-dev libgmock-dev libbenchmark-dev libssl-dev \
     fonts-liberation2 fonts-dejavu-core \
-    xvfb xauth
+    xvfb xauth \
+    clang libclang-rt-14-dev

@@ -15,4 +15,7 @@ as_user env QT_QPA_PLATFORM=offscreen ZARENT_MODULE_CYCLES=20 "$asan_build/bin/m
 
 as_user env QT_QPA_PLATFORM=offscreen ctest --test-dir "$ZARENT_BUILD" --output-on-failure -j "$(nproc)"
 
+# Every reader of data that others can write, fuzzed a short while over its corpus.
+"$ZARENT_ROOT/scripts/fuzz.sh" 15
+
 as_user "$ZARENT_ROOT/scripts/package_check.sh"

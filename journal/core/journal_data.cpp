@@ -709,6 +709,32 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
     return journal;
 }
 
+Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &records, const QString &cut)
+{
+    Journal journal;
+    const QFileInfo info(path);
+    journal.Folder = info.path();
+    Texts texts;
+    Student_File file;
+    file.Path = path;
+    file.Student = vt::Name_Of_File(info.completeBaseName());
+    QString note;
+    const QString unusable = Add_File(journal, file, records, texts, note);
+    // The problems as Load_Files notes them.
+    auto problem = [&](const QString &reason) { journal.Problems.push_back({info.fileName(), reason}); };
+    if (!unusable.isEmpty()) {
+        problem(unusable);
+    } else {
+        if (!cut.isEmpty())
+            problem(cut + QStringLiteral("; целые записи до неё загружены"));
+        if (!note.isEmpty())
+            problem(note);
+        journal.Files.push_back(std::move(file));
+    }
+    Rank(journal);
+    return journal;
+}
+
 QString Status_Text(const Run &run)
 {
     QStringList parts;

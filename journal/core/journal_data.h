@@ -2,6 +2,7 @@
 // answer re-judged with the module's answer key, and the files it could not use.
 #pragma once
 
+#include "prot_layout.h"
 #include "stored_date.h"
 
 #include <QDate>
@@ -103,6 +104,11 @@ struct Journal {
 // is returned.
 inline constexpr std::chrono::milliseconds Busy_Wait{2000};
 std::optional<Journal> Load_Folder(const QString &folder, const std::function<bool(int, int)> &progress = {});
+
+// The journal of one protocol's whole records, as Load_Folder makes it of each file it
+// reads (path: the file's; cut: the reader's message on a cut last record, or empty). The
+// records are taken as they are: the fuzzing of the protocol reader feeds it any bytes.
+Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &records, const QString &cut = {});
 
 // A stored date text's day as the retest rule reads it too: its preferred reading
 // (stored_date.h), a null date for a text that is no date.

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -170,6 +172,43 @@ TEST_F(Folder, FilesThatCannotBeUsedAreListedAndTheRestLoads)
     for (const jr::Run &r : j.Runs)
         answers[j.Files[r.File].Student] += r.Answers();
     EXPECT_EQ(answers, (std::map<QString, uint32_t>{{"cut", 1}, {"good", 1}, {"headless", 1}, {"odd", 1}}));
+}
+
+// The records of one file, handed over without a file (as the fuzzing of the reader does),
+// give what loading the folder gives of that file: its runs, counters and problems.
+TEST_F(Folder, RecordsOfOneFileLoadAsTheFolderLoadsThem)
+{
+    const fx::Reg training{QStringLiteral("16.12.26"), vt::Regim_Training};
+    vt::Prot_Rec bad = Answer(3, fx::Right_Point, 2, 5);
+    bad.Diag = 9;
+    const std::vector<vt::Prot_Rec> recs = {fx::First(),
+                                            Answer(1, fx::Right_Arc, 1, 5, training),
+                                            Answer(2, fx::Wrong_Point, 1, 5, training),
+                                            Answer(1, fx::Right_Choice, 1, 5),
+                                            Answer(2, fx::Wrong_Arc, 2, 5),
+                                            bad};
+    const QString path = Path(QStringLiteral("Петров%2FПётр.pkd"));
+    fx::Write(path, recs, QByteArray(7, 'x'));
+    const jr::Journal from_folder = Load();
+    ASSERT_EQ(from_folder.Problems.size(), 2u);
+    const jr::Journal from_records = jr::Load_Records(path, recs, QStringLiteral("последняя запись неполная"));
+
+    ASSERT_EQ(from_records.Files.size(), 1u);
+    EXPECT_EQ(from_records.Files[0].Student, QStringLiteral("Петров/Пётр"));
+    EXPECT_EQ(from_records.Files[0].Answers.size(), from_folder.Files[0].Answers.size());
+    ASSERT_EQ(from_records.Runs.size(), 2u);
+    ASSERT_EQ(from_records.Runs.size(), from_folder.Runs.size());
+    for (size_t i = 0; i < from_records.Runs.size(); ++i) {
+        const jr::Run &a = from_records.Runs[i], &b = from_folder.Runs[i];
+        EXPECT_EQ(std::tie(a.Begin, a.End, a.Kind, a.Date_Text, a.Group, a.Rejudged, a.Disagrees, a.Group_Rank),
+                  std::tie(b.Begin, b.End, b.Kind, b.Date_Text, b.Group, b.Rejudged, b.Disagrees, b.Group_Rank));
+        EXPECT_EQ(a.Day, b.Day);
+    }
+    EXPECT_EQ(from_records.Groups, from_folder.Groups);
+    ASSERT_EQ(from_records.Problems.size(), 2u);
+    EXPECT_EQ(from_records.Problems[0].File, QStringLiteral("Петров%2FПётр.pkd"));
+    EXPECT_TRUE(from_records.Problems[0].Reason.contains(QStringLiteral("неполная")));
+    EXPECT_EQ(from_records.Problems[1].Reason, from_folder.Problems[1].Reason);
 }
 
 TEST(Folder_Missing, IsAFolderErrorNotACrash)
