@@ -4,6 +4,8 @@
 #include "group_sheet.h"
 #include "items.h"
 #include "journal_view.h"
+#include "void_run.h"
+#include "writer_client.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -27,7 +29,10 @@ const char *const Usage =
     "      списки групп берутся из ПАПКИ_СПИСКОВ (по умолчанию «Списки» рядом с ПАПКОЙ);\n"
     "  Zarent_Journal --verify ПАПКА\n"
     "      сверяет протоколы с журналом учёта zarent.ledger и выводит каждое расхождение\n"
-    "      (код 1 — есть расхождения, 0 — нет).\n"
+    "      (код 1 — есть расхождения, 0 — нет);\n"
+    "  Zarent_Journal --void ФИО ГРУППА ДАТА --reason ПРИЧИНА ПАПКА\n"
+    "      отменяет тест студента за день (сегодня он сможет пройти тест снова); отменить может\n"
+    "      только преподаватель, тест должен быть в протоколах ПАПКИ (код 1 — отказ или теста нет).\n"
     "  --tests-only     только тестирование (без тренировок)\n"
     "  --group ГРУППА   только эта группа, например «Группа 3» (регистр и пробелы по краям не важны)\n"
     "  --from ДАТА      с этого дня включительно\n"
@@ -37,8 +42,9 @@ const char *const Usage =
     "Даты: ДД.ММ.ГГ, ДД.ММ.ГГГГ или ГГГГ-ММ-ДД.\n"
     "Коды завершения: 0 — готово, 1 — не удалось (папка, список, группа, дата), 2 — неверные аргументы.\n";
 
-const QString Commands[] = {QStringLiteral("--csv"),  QStringLiteral("--items"), QStringLiteral("--sheet"),
-                            QStringLiteral("--verify"), QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--version")};
+const QString Commands[] = {QStringLiteral("--csv"),    QStringLiteral("--items"),  QStringLiteral("--sheet"),
+                            QStringLiteral("--verify"), QStringLiteral("--void"),   QStringLiteral("--help"),
+                            QStringLiteral("-h"),       QStringLiteral("--version")};
 
 void Say(QIODevice &device, const QString &text) { device.write(text.toUtf8()); }
 
@@ -89,6 +95,59 @@ QString Unknown_Group(const Journal &journal, const QString &group)
         + (known.isEmpty() ? QString() : QStringLiteral(" Есть: %1.").arg(known.join(QStringLiteral(", "))));
 }
 
+// --void NAME GROUP DATE --reason TEXT DIR: the run is looked for in the folder the lecturer
+// names, and the void is asked of the writer, which alone decides and records it.
+int Void_Command(const QCommandLineParser &parser, const QString &name, const QString &reason, QIODevice &out,
+                 QIODevice &err)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QStringList given = parser.optionNames();
+    if (std::any_of(given.begin(), given.end(),
+                    [](const QString &o) { return o != QStringLiteral("void") && o != QStringLiteral("reason"); }))
+        return Bad(err, QStringLiteral("С --void применяется только ключ --reason."));
+    if (positional.size() != 3)
+        return Bad(err, QStringLiteral("После --void ФИО нужны группа, дата и папка с протоколами."));
+    if (name.trimmed().isEmpty())
+        return Bad(err, QStringLiteral("Укажите ФИО студента."));
+    if (reason.trimmed().isEmpty())
+        return Bad(err, QStringLiteral("Укажите причину отмены теста: --reason ПРИЧИНА."));
+    const QString &group = positional[0];
+    const QDate day = Parse_Date(positional[1]);
+    if (!day.isValid())
+        return Bad(err, Date_Error(positional[1]));
+    const QString folder = positional[2];
+    const std::optional<Journal> journal = Load(folder, err);
+    if (!journal)
+        return 1;
+    const QString when = day.toString(QStringLiteral("dd.MM.yyyy"));
+    const std::optional<uint32_t> run = Find_Test_Run(*journal, name, group, day);
+    if (!run)
+        return Failed(err,
+                      QStringLiteral("В протоколах папки нет неотменённого теста студента «%1» группы «%2» за %3.")
+                          .arg(name.trimmed(), group.trimmed(), when));
+    vt::Writer_Client writer;
+    const zp::Result<> voided = Void_Run(*journal, *run, reason, writer);
+    if (!voided)
+        return Failed(err, voided.Message());
+    // The writer voids in its own data folder; a folder that is not it would still show the
+    // test as standing, and the lecturer must not be told it was voided there.
+    const std::optional<Journal> after = Load_Folder(folder);
+    const Run &before = journal->Runs[*run];
+    const auto same = std::find_if(after->Runs.begin(), after->Runs.end(), [&](const Run &r) {
+        return after->Files[r.File].Path == journal->Files[before.File].Path && r.Begin == before.Begin;
+    });
+    if (same == after->Runs.end() || !same->Voided)
+        return Failed(err,
+                      QStringLiteral("Программа записи отменила тест в своей папке данных, а не в папке «%1»: "
+                                     "там тест по-прежнему засчитывается.")
+                          .arg(QDir::toNativeSeparators(folder)));
+    Say(out,
+        QStringLiteral("Отменён тест студента «%1» группы «%2» за %3: %4 (%5, %6).\n")
+            .arg(journal->Files[before.File].Student, before.Group.trimmed(), before.Date_Text, same->Void_Reason,
+                 same->Void_Login, same->Void_Time));
+    return 0;
+}
+
 } // namespace
 
 bool Is_Command(const QStringList &arguments)
@@ -111,6 +170,8 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
     const QCommandLineOption items(QStringLiteral("items"));
     const QCommandLineOption sheet(QStringLiteral("sheet"), {}, QStringLiteral("group"));
     const QCommandLineOption verify(QStringLiteral("verify"));
+    const QCommandLineOption void_run(QStringLiteral("void"), {}, QStringLiteral("name"));
+    const QCommandLineOption reason(QStringLiteral("reason"), {}, QStringLiteral("text"));
     const QCommandLineOption tests_only(QStringLiteral("tests-only"));
     const QCommandLineOption group(QStringLiteral("group"), {}, QStringLiteral("group"));
     const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("date"));
@@ -118,7 +179,8 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
     const QCommandLineOption lists(QStringLiteral("lists"), {}, QStringLiteral("folder"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), {}, QStringLiteral("file"));
     const QCommandLineOption lecturer_name(QStringLiteral("lecturer"), {}, QStringLiteral("name"));
-    parser.addOptions({help, version, csv, items, sheet, verify, tests_only, group, from, to, lists, pdf, lecturer_name});
+    parser.addOptions({help, version, csv, items, sheet, verify, void_run, reason, tests_only, group, from, to, lists,
+                       pdf, lecturer_name});
     if (!parser.parse(arguments))
         return Bad(err, Parse_Error(parser));
     if (parser.isSet(help)) {
@@ -129,14 +191,18 @@ int Run_Command(const QStringList &arguments, QIODevice &out, QIODevice &err, co
         Say(out, QStringLiteral("Zarent_Journal %1\n").arg(QStringLiteral(ZARENT_VERSION)));
         return 0;
     }
-    const int commands =
-        int(parser.isSet(csv)) + int(parser.isSet(items)) + int(parser.isSet(sheet)) + int(parser.isSet(verify));
+    const int commands = int(parser.isSet(csv)) + int(parser.isSet(items)) + int(parser.isSet(sheet))
+        + int(parser.isSet(verify)) + int(parser.isSet(void_run));
     if (commands != 1)
-        return Bad(err, QStringLiteral("Укажите одно из: --csv, --items, --sheet, --verify."));
-    for (const QCommandLineOption *o : {&sheet, &group, &from, &to, &lists, &pdf, &lecturer_name})
+        return Bad(err, QStringLiteral("Укажите одно из: --csv, --items, --sheet, --verify, --void."));
+    for (const QCommandLineOption *o : {&sheet, &void_run, &reason, &group, &from, &to, &lists, &pdf, &lecturer_name})
         if (parser.values(*o).size() > 1)
             return Bad(err, QStringLiteral("Ключ --%1 указан дважды.").arg(o->names().first()));
     const bool is_sheet = parser.isSet(sheet);
+    if (parser.isSet(void_run))
+        return Void_Command(parser, parser.value(void_run), parser.value(reason), out, err);
+    if (parser.isSet(reason))
+        return Bad(err, QStringLiteral("Ключ --reason применяется только с --void."));
     // The sheet has its own options; the filters belong to the other commands.
     const std::vector<const QCommandLineOption *> sheet_only{&lists, &pdf, &lecturer_name};
     const std::vector<const QCommandLineOption *> filters_only{&tests_only, &group, &from, &to};

@@ -47,8 +47,11 @@ QString Day_Report_Html(const Journal &journal, const QString &group, const QStr
     int n = 0;
     for (uint32_t i : runs) {
         html += QStringLiteral("<tr><td>%1</td>").arg(++n);
+        // A voided run is struck through, as in the window.
+        const bool voided = journal.Runs[i].Voided;
         for (Column c : columns)
-            html += QStringLiteral("<td>%1</td>").arg(Cell_Text(journal, journal.Runs[i], c).toHtmlEscaped());
+            html += (voided ? QStringLiteral("<td><s>%1</s></td>") : QStringLiteral("<td>%1</td>"))
+                        .arg(Cell_Text(journal, journal.Runs[i], c).toHtmlEscaped());
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -735,6 +735,13 @@ Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &recor
     return journal;
 }
 
+QString Void_Text(const Run &run)
+{
+    if (!run.Voided)
+        return {};
+    return QStringLiteral("отменён: %1 (%2, %3)").arg(run.Void_Reason, run.Void_Login, run.Void_Time);
+}
+
 QString Status_Text(const Run &run)
 {
     QStringList parts;
@@ -744,6 +751,8 @@ QString Status_Text(const Run &run)
         parts << QStringLiteral("не подтверждён журналом учёта");
     if (run.Name_Differs)
         parts << QStringLiteral("в записях другое имя: %1").arg(run.Name);
+    if (run.Voided)
+        parts << Void_Text(run);
     parts << (run.Kind != Mode::Testing ? QStringLiteral("—")
                   : run.Complete        ? QStringLiteral("завершён")
                                         : QStringLiteral("не завершён"));

@@ -56,7 +56,6 @@ struct Run {
     uint32_t Seconds = 0; // Time in seconds, for sorting
     bool Complete = false; // a test with Test_Length answers or more
     bool Disagrees = false; // the stored counter contradicts the key somewhere
-    bool Voided = false; // a lecturer voided the test so that the student may take it again
     uint32_t Group_Rank = 0; // the group's place in the sorted list of groups
     Check Ledger = Check::Unconfirmed;
     bool Name_Differs = false; // the name inside the records is not the file's
@@ -113,10 +112,13 @@ Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &recor
 // (stored_date.h), a null date for a text that is no date.
 using vt::Parse_Date;
 
+// "отменён: <reason> (<login>, <time>)" for a voided run; empty for a run that stands.
+QString Void_Text(const Run &run);
+
 // "завершён", "не завершён" (tests), "—" otherwise; with the re-judged count when the
 // stored counter disagrees with the key.
 // A run whose records the ledger does not confirm, or whose file names another student,
-// says so first: "изменён вне программы; завершён".
+// says so first: "изменён вне программы; завершён"; a voided run then says why it was voided.
 QString Status_Text(const Run &run);
 
 } // namespace jr

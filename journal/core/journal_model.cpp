@@ -1,6 +1,7 @@
 #include "journal_model.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace jr {
 namespace {
@@ -52,6 +53,14 @@ QVariant Journal_Model::data(const QModelIndex &index, int role) const
             return QColor(0xe4, 0xe4, 0xe4);
         if (column == Column::Status && run.Disagrees)
             return QColor(0xff, 0xf3, 0xc4);
+        break;
+    case Qt::FontRole:
+        // A voided run stays in the journal, struck through: it happened, but it does not count.
+        if (run.Voided) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
         break;
     case Qt::TextAlignmentRole:
         if (column >= Column::Answers && column <= Column::Time)

@@ -6,6 +6,8 @@
 #include "group_sheet.h"
 #include "items.h"
 #include "run_view.h"
+#include "void_run.h"
+#include "writer_client.h"
 #include "zplatform.h"
 
 #include <QCheckBox>
@@ -121,10 +123,19 @@ QString Default_Lecturer_Prompt(QWidget *parent)
         .trimmed();
 }
 
+std::optional<QString> Default_Reason_Prompt(QWidget *parent, const QString &question)
+{
+    bool ok = false;
+    const QString reason =
+        QInputDialog::getText(parent, QStringLiteral("Отмена теста"), question, QLineEdit::Normal, QString(), &ok);
+    return ok ? std::optional<QString>(reason) : std::nullopt;
+}
+
 } // namespace
 
 TJournal_Window::Path_Prompt TJournal_Window::Ask_Path = Default_Prompt;
 TJournal_Window::Name_Prompt TJournal_Window::Ask_Lecturer = Default_Lecturer_Prompt;
+TJournal_Window::Reason_Prompt TJournal_Window::Ask_Reason = Default_Reason_Prompt;
 
 // ---- The window -------------------------------------------------------------------------
 
@@ -237,6 +248,11 @@ void TJournal_Window::Build()
         QStringLiteral("Ведомость группы за день выбранного прогона: весь список группы с оценками, PDF или CSV"));
     bottom->addWidget(But_Pdf);
     bottom->addWidget(But_Sheet);
+    But_Void = Named(new QPushButton(QStringLiteral("Отменить тест…")), "But_Void");
+    But_Void->setToolTip(QStringLiteral("Отменить выбранный сегодняшний тест (например, прерванный), чтобы студент "
+                                        "прошёл его снова; нужна причина"));
+    But_Void->setEnabled(false);
+    bottom->addWidget(But_Void);
     jl->addLayout(bottom);
     Tab_Pages->addTab(journal_page, QStringLiteral("Журнал"));
 
@@ -291,7 +307,9 @@ void TJournal_Window::Build()
     connect(But_Items_Csv, &QPushButton::clicked, this, [this] { But_Items_CsvClick(); });
     connect(But_Pdf, &QPushButton::clicked, this, [this] { But_PdfClick(); });
     connect(But_Sheet, &QPushButton::clicked, this, [this] { But_SheetClick(); });
+    connect(But_Void, &QPushButton::clicked, this, [this] { But_VoidClick(); });
     connect(Tv_Journal, &QTableView::activated, this, [this] { But_Open_RunClick(); });
+    connect(Tv_Journal->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Update_Void(); });
     connect(Cb_Group, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
     connect(Cb_Mode, &QComboBox::currentIndexChanged, this, [this] { Apply_Filter(); });
     connect(Ch_From, &QCheckBox::toggled, this, [this] { Apply_Filter(); });
@@ -445,6 +463,13 @@ void TJournal_Window::Apply_Filter()
     const std::vector<uint32_t> rows = Shown.Rows();
     L_Summary->setText(jr::Summary_Text(jr::Summarize(*Data, rows)));
     Update_Items(rows);
+    Update_Void();
+}
+
+void TJournal_Window::Update_Void()
+{
+    const std::optional<uint32_t> run = Selected_Run();
+    But_Void->setEnabled(run && jr::Can_Void(Data->Runs[*run], zp::Today_Short_Date()));
 }
 
 // ---- Item analysis ------------------------------------------------------------------------
@@ -501,6 +526,38 @@ void TJournal_Window::But_Open_RunClick()
     auto *view = new TRun_View(Data, *run, this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();
+}
+
+void TJournal_Window::But_VoidClick()
+{
+    const std::optional<uint32_t> selected = Selected_Run();
+    if (!selected || !jr::Can_Void(Data->Runs[*selected], zp::Today_Short_Date())) {
+        zp::Message_Box(this, QStringLiteral("Выберите сегодняшний тест, который ещё не отменён."), Title);
+        return;
+    }
+    // The journal may be reloaded while the dialogs are open: the run is kept with its journal.
+    const std::shared_ptr<const jr::Journal> journal = Data;
+    const jr::Run &run = journal->Runs[*selected];
+    const QString who =
+        QStringLiteral("«%1» (%2, %3)").arg(journal->Files[run.File].Student, run.Group.trimmed(), run.Date_Text);
+    const std::optional<QString> reason =
+        Ask_Reason(this, QStringLiteral("Причина отмены теста студента %1:").arg(who));
+    if (!reason)
+        return;
+    if (reason->trimmed().isEmpty()) {
+        zp::Message_Box(this, QStringLiteral("Тест не отменён: укажите причину отмены."), Title);
+        return;
+    }
+    if (!zp::Confirm_Warning(this,
+                             QStringLiteral("Отменить тест студента %1?\nПричина: %2\nОтменённый тест не "
+                                            "засчитывается, и студент сможет сегодня пройти тест снова.")
+                                 .arg(who, reason->trimmed())))
+        return;
+    vt::Writer_Client writer;
+    const zp::Result<> voided = jr::Void_Run(*journal, *selected, *reason, writer);
+    if (!voided)
+        zp::Message_Box(this, voided.Message(), Title);
+    Start_Load();
 }
 
 void TJournal_Window::Say_Not_Written(const QString &path, const QString &reason)

@@ -40,6 +40,9 @@ public:
     // user cancels. Tests replace it.
     using Name_Prompt = std::function<QString(QWidget *parent)>;
     static Name_Prompt Ask_Lecturer;
+    // Asks the reason for voiding a test; nullopt when the user cancels. Tests replace it.
+    using Reason_Prompt = std::function<std::optional<QString>(QWidget *parent, const QString &question)>;
+    static Reason_Prompt Ask_Reason;
     // The settings key of the lecturer's name.
     inline static const QString Settings_Lecturer = QStringLiteral("lecturer");
 
@@ -76,6 +79,9 @@ private:
     void But_Items_CsvClick();
     void But_PdfClick();
     void But_SheetClick();
+    void But_VoidClick();
+    // The void button follows the selected run: only a test of today that still stands.
+    void Update_Void();
 
     void Write_File(const QString &path, const QByteArray &bytes);
     void Say_Not_Written(const QString &path, const QString &reason);
@@ -92,7 +98,7 @@ private:
     jr::Problems_Model Problems;
 
     QPushButton *But_Open, *But_Reload, *But_Cancel, *But_Today, *But_Open_Run, *But_Csv, *But_Items_Csv, *But_Pdf,
-        *But_Sheet;
+        *But_Sheet, *But_Void;
     QLabel *L_Folder, *L_Summary, *L_Items;
     QProgressBar *Pb_Load;
     QTabWidget *Tab_Pages;
