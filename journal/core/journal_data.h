@@ -60,6 +60,7 @@ struct Run {
     Check Ledger = Check::Unconfirmed;
     bool Name_Differs = false; // the name inside the records is not the file's
     QString Logins, Hosts; // who recorded its answers and where, by the ledger; ", " between several
+    bool Voided = false; // a lecturer voided the test so that the student may take it again
     // Who voided the run, when and why, by the ledger.
     QString Void_Login, Void_Time, Void_Reason;
 
