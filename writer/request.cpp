@@ -59,6 +59,7 @@ bool Read_Fields(Byte_Source &source, uint8_t op, Request &request)
 
 bool Bytes_Source::Read_Exactly(void *data, size_t n)
 {
+    // Short: the rest is spent, as a pipe's would be after the same read.
     if (n > Rest_.size()) {
         Rest_ = {};
         return false;
