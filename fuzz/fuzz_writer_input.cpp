@@ -1,18 +1,20 @@
-// What the writer program takes of a request to append an answer: the student's name and
-// the records, checked as the writer checks them before it touches a file. The input is an
-// append request's fields as the stream carries them (a u16 byte count and the name, record
-// 0, the answer), then the record the protocol ends with. The writer reads its requests
-// straight from its standard input, so its stream decoding itself is not reached from here.
+// What the writer program takes from its caller: a stream of requests, read as the program
+// reads its standard input, and each append's name and records checked as the writer checks
+// them before it touches a file (the answer before it in the stream standing for the record
+// the protocol ends with).
 #include "cp1251.h"
 #include "file_name.h"
 #include "prot_layout.h"
 #include "record_check.h"
+#include "request.h"
 #include "wire.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -23,46 +25,17 @@ void Expect(bool holds)
         std::abort();
 }
 
-class Bytes {
-public:
-    Bytes(const uint8_t *data, size_t size) : Data(data), Left(size) {}
-    bool Take(void *out, size_t n)
-    {
-        if (n > Left)
-            return false;
-        std::memcpy(out, Data, n);
-        Data += n;
-        Left -= n;
-        return true;
-    }
-
-private:
-    const uint8_t *Data;
-    size_t Left;
-};
-
 constexpr std::string_view Today = "17.12.26";
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// One append as the writer judges it; last: the answer the protocol ends with, if any.
+void Check_Append(const vt::writer::Append_Request &request, const vt::Prot_Rec *last)
 {
-    Bytes in(data, size);
-    uint8_t count[2];
-    if (!in.Take(count, 2))
-        return 0;
-    const size_t n = size_t(count[0]) | size_t(count[1]) << 8;
-    if (n > vt::wire::Max_Name_Bytes)
-        return 0;
-    std::string name(n, '\0');
-    vt::Prot_Rec first{}, rec{}, last{};
-    if (!in.Take(name.data(), n) || !in.Take(&first, sizeof first) || !in.Take(&rec, sizeof rec))
-        return 0;
-    const bool has_last = in.Take(&last, sizeof last);
-
+    const std::string &name = request.Name;
+    const vt::Prot_Rec &first = request.First;
+    const vt::Prot_Rec &rec = request.Record;
     const std::optional<std::string> name_cp1251 = vt::cp1251::From_Utf8(name);
     if (!name_cp1251)
-        return 0;
+        return;
     // The file lies in the report folder, fits the file systems, and leads back to the name.
     const std::string file = vt::Safe_File_Name_Utf8(name);
     Expect(file.find('/') == std::string::npos && file.find('\\') == std::string::npos);
@@ -72,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Expect(vt::Name_Of_File_Utf8(file) == name);
 
     if (vt::Check_Answer(rec, *name_cp1251, Today))
-        return 0;
+        return;
     // An answer that passes carries the name, the day and a known mode, and its fields are
     // within the module's ranges.
     Expect(vt::Short_Bytes(rec.Name, sizeof rec.Name - 1) == vt::Short_Of(*name_cp1251, sizeof rec.Name - 1));
@@ -82,7 +55,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Expect(rec.Diag >= 1 && rec.Diag <= vt::Panel_Count && rec.Sch >= 1 && rec.Sch <= vt::Panel_Count);
     Expect(rec.Que >= 1 && rec.Que <= vt::Question_Count);
     vt::Check_First(first, rec);
-    vt::Check_Numbering(has_last ? &last : nullptr, rec);
+    vt::Check_Numbering(last, rec);
     vt::Opens_Test(rec, vt::Short_Bytes(rec.Group, sizeof rec.Group - 1), Today);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    vt::writer::Bytes_Source source(std::string_view(reinterpret_cast<const char *>(data), size));
+    vt::writer::Request request;
+    std::optional<vt::Prot_Rec> last;
+    while (vt::writer::Read_Request(source, request) == vt::writer::Read_Outcome::Request) {
+        if (const auto *append = std::get_if<vt::writer::Append_Request>(&request)) {
+            Expect(append->Name.size() <= vt::wire::Max_Name_Bytes);
+            Check_Append(*append, last ? &*last : nullptr);
+            last = append->Record;
+        } else if (const auto *review = std::get_if<vt::writer::Review_Request>(&request)) {
+            Expect(review->Max <= vt::wire::Max_Review_Records);
+        } else if (const auto *void_request = std::get_if<vt::writer::Void_Request>(&request)) {
+            Expect(void_request->Reason.size() <= vt::wire::Max_Reason_Bytes);
+        }
+    }
     return 0;
 }
