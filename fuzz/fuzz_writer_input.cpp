@@ -26,6 +26,7 @@ void Expect(bool holds)
 }
 
 constexpr std::string_view Today = "17.12.26";
+constexpr std::string_view Yesterday = "16.12.26";
 
 // One append as the writer judges it; last: the answer the protocol ends with, if any.
 void Check_Append(const vt::writer::Append_Request &request, const vt::Prot_Rec *last)
@@ -44,12 +45,13 @@ void Check_Append(const vt::writer::Append_Request &request, const vt::Prot_Rec 
     if (file.find("%7E") == std::string::npos)
         Expect(vt::Name_Of_File_Utf8(file) == name);
 
-    if (vt::Check_Answer(rec, *name_cp1251, Today))
+    if (vt::Check_Answer(rec, *name_cp1251, Today, Yesterday))
         return;
     // An answer that passes carries the name, the day and a known mode, and its fields are
     // within the module's ranges.
     Expect(vt::Short_Bytes(rec.Name, sizeof rec.Name - 1) == vt::Short_Of(*name_cp1251, sizeof rec.Name - 1));
-    Expect(vt::Short_Bytes(rec.Date, sizeof rec.Date - 1) == Today);
+    const std::string_view date = vt::Short_Bytes(rec.Date, sizeof rec.Date - 1);
+    Expect(date == Today || (rec.No > 1 && date == Yesterday));
     const std::string_view regim = vt::Short_Bytes(rec.Regim, sizeof rec.Regim - 1);
     Expect(regim == vt::Regim_Testing_Cp1251 || regim == vt::Regim_Training_Cp1251);
     Expect(rec.Diag >= 1 && rec.Diag <= vt::Panel_Count && rec.Sch >= 1 && rec.Sch <= vt::Panel_Count);

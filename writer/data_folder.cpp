@@ -295,7 +295,7 @@ Answer Data_Folder::Append(const std::string &name, const Prot_Rec &first, const
     if (!protocol)
         return Refused(why);
     const std::string today = zp::Today_Short_Date();
-    if (const auto problem = Check_Answer(rec, protocol->Name_Cp1251, today))
+    if (const auto problem = Check_Answer(rec, protocol->Name_Cp1251, today, zp::Short_Date_Days_Ago(1)))
         return Refused(Not_Written(*problem));
     if (!Open_Report(why))
         return Refused(why);

@@ -16,8 +16,10 @@ std::string Caller_Login();
 std::string Host_Name();
 // Whether the caller is in the group named group (by its supplementary groups or real group).
 bool Caller_In_Group(const std::string &group);
-// Today as "dd.MM.yy" by the system clock in the system's time zone.
-std::string Today_Short_Date();
+// The day that many days before today as "dd.MM.yy", by the system clock in the system's
+// time zone.
+std::string Short_Date_Days_Ago(int days);
+inline std::string Today_Short_Date() { return Short_Date_Days_Ago(0); }
 // Now in UTC: "2026-12-17T13:05:02Z".
 std::string Now_Utc();
 // Whether a path is a full one on this system.

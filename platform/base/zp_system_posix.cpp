@@ -65,11 +65,17 @@ bool Caller_In_Group(const std::string &group)
     return false;
 }
 
-std::string Today_Short_Date()
+std::string Short_Date_Days_Ago(int days)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
+    // Noon of that day, so that a change of summer time never moves it into another day.
+    local.tm_mday -= days;
+    local.tm_hour = 12;
+    local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    std::mktime(&local);
     char text[16];
     std::strftime(text, sizeof text, "%d.%m.%y", &local);
     return text;

@@ -15,6 +15,7 @@ namespace {
 
 const std::string Name = *vt::cp1251::From_Utf8("Константинопольский Константин");
 const std::string Today = "17.12.26";
+const std::string Yesterday = "16.12.26";
 
 void Set(uint8_t *field, size_t capacity, const std::string &bytes)
 {
@@ -48,7 +49,7 @@ vt::Prot_Rec Good_Answer()
 
 TEST(RecordCheck, AnswerFaults)
 {
-    ASSERT_FALSE(vt::Check_Answer(Good_Answer(), Name, Today));
+    ASSERT_FALSE(vt::Check_Answer(Good_Answer(), Name, Today, Yesterday));
     const std::vector<std::pair<const char *, std::function<void(vt::Prot_Rec &)>>> faults = {
         {"No 0", [](vt::Prot_Rec &r) { r.No = 0; }},
         {"Diag 5", [](vt::Prot_Rec &r) { r.Diag = 5; }},
@@ -64,15 +65,23 @@ TEST(RecordCheck, AnswerFaults)
         {"bytes after text", [](vt::Prot_Rec &r) { r.Group[9] = 'x'; }},
         {"other name", [](vt::Prot_Rec &r) { r.Name[1] = 'X'; }},
         {"whole name", [](vt::Prot_Rec &r) { Set(r.Name, 17, Name.substr(0, 16)); }},
-        {"yesterday", [](vt::Prot_Rec &r) { Set(r.Date, 8, "16.12.26"); }},
+        {"yesterday on a run's first answer", [](vt::Prot_Rec &r) { r.No = 1, r.Good = 0, Set(r.Date, 8, Yesterday); }},
+        {"two days ago", [](vt::Prot_Rec &r) { Set(r.Date, 8, "15.12.26"); }},
         {"regim", [](vt::Prot_Rec &r) { Set(r.Regim, 12, "Test"); }},
     };
     for (const auto &[what, spoil] : faults) {
         vt::Prot_Rec r = Good_Answer();
         spoil(r);
-        const auto problem = vt::Check_Answer(r, Name, Today);
+        const auto problem = vt::Check_Answer(r, Name, Today, Yesterday);
         EXPECT_TRUE(problem) << what;
     }
+}
+
+TEST(RecordCheck, RunPastMidnightKeepsItsDay)
+{
+    vt::Prot_Rec r = Good_Answer();
+    Set(r.Date, 8, Yesterday);
+    EXPECT_FALSE(vt::Check_Answer(r, Name, Today, Yesterday)) << "an answer going on with yesterday's run";
 }
 
 TEST(RecordCheck, NumberingAndFirstRecord)

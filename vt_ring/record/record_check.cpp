@@ -67,7 +67,8 @@ uint8_t Last_Crank_Position(uint8_t sch)
 
 std::string Short_Of(std::string_view text, size_t capacity) { return std::string(text.substr(0, capacity)); }
 
-Problem Check_Answer(const Prot_Rec &rec, std::string_view name_cp1251, std::string_view today)
+Problem Check_Answer(const Prot_Rec &rec, std::string_view name_cp1251, std::string_view today,
+                     std::string_view yesterday)
 {
     if (rec.No < 1)
         return "номер ответа (No) вне 1..255";
@@ -89,7 +90,7 @@ Problem Check_Answer(const Prot_Rec &rec, std::string_view name_cp1251, std::str
         return p;
     if (Text(rec.Name) != Short_Of(name_cp1251, sizeof rec.Name - 1))
         return "имя в записи не совпадает с именем студента";
-    if (Text(rec.Date) != today)
+    if (Text(rec.Date) != today && (rec.No <= 1 || Text(rec.Date) != yesterday))
         return "дата в записи не сегодняшняя (" + std::string(today) + ")";
     if (Text(rec.Regim) != Regim_Training_Cp1251 && Text(rec.Regim) != Regim_Testing_Cp1251)
         return "режим в записи не «Тренировка» и не «Тестирование»";

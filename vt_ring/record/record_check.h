@@ -28,7 +28,10 @@ using Problem = std::optional<std::string>;
 // An answer record on its own: its fields in range; Name is name_cp1251's first 17
 // characters, Date is today ("dd.MM.yy"), Regim one of the two modes; every short field's
 // length within its capacity and the bytes after the text zero, the reserved bytes zero.
-Problem Check_Answer(const Prot_Rec &rec, std::string_view name_cp1251, std::string_view today);
+// An answer that goes on with a run (No above 1) may also bear yesterday's date: a run that
+// passed midnight keeps its day, and Check_Numbering holds it to the run's first answer.
+Problem Check_Answer(const Prot_Rec &rec, std::string_view name_cp1251, std::string_view today,
+                     std::string_view yesterday);
 // Record 0 of a new file, with the first answer: no numbers, no marks; Name, Date, Group and
 // Regim those of the answer.
 Problem Check_First(const Prot_Rec &first, const Prot_Rec &answer);
