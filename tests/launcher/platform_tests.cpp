@@ -449,8 +449,9 @@ TEST(Libraries, LibraryOthersCanChangeIsRefusedWithItsReason)
             << refusal.toStdString();
         EXPECT_TRUE(refusal.endsWith(QStringLiteral(" Раздел не запущен. Сообщите администратору.")))
             << refusal.toStdString();
-        if (c.Dir_Owner != self || c.Lib_Owner != self)
+        if (c.Dir_Owner != self || c.Lib_Owner != self) {
             EXPECT_TRUE(refusal.contains(QStringLiteral("(%1)").arg(other))) << refusal.toStdString();
+        }
     }
     ::lchown(dir.constData(), self, gid_t(-1));
     ::chmod(dir.constData(), 0700);

@@ -43,9 +43,9 @@ constexpr std::array<Place, 65> Places_4{{
     {175, 64},  {196, 58},
 }};
 
-static_assert(Places_1.size() == Marker_Count(1) && Places_1.size() == Marker_Count(2));
-static_assert(Places_3.size() == Marker_Count(3));
-static_assert(Places_4.size() == Marker_Count(4));
+static_assert(Places_1.size() == size_t(Marker_Count(1)) && Places_1.size() == size_t(Marker_Count(2)));
+static_assert(Places_3.size() == size_t(Marker_Count(3)));
+static_assert(Places_4.size() == size_t(Marker_Count(4)));
 
 // The markers of the spiral's outer ring, the first turn.
 constexpr int Outer_Ring_Last = 33;
