@@ -731,6 +731,7 @@ Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &recor
             problem(note);
         journal.Files.push_back(std::move(file));
     }
+    Check_Names(journal);
     Rank(journal);
     return journal;
 }

@@ -190,7 +190,13 @@ TEST_F(Folder, RecordsOfOneFileLoadAsTheFolderLoadsThem)
     const QString path = Path(QStringLiteral("Петров%2FПётр.pkd"));
     fx::Write(path, recs, QByteArray(7, 'x'));
     const jr::Journal from_folder = Load();
-    ASSERT_EQ(from_folder.Problems.size(), 2u);
+    // The folder's own problems (no ledger beside the protocols) are not the file's.
+    std::vector<jr::Problem> file_problems;
+    for (const jr::Problem &p : from_folder.Problems)
+        if (p.File == QStringLiteral("Петров%2FПётр.pkd"))
+            file_problems.push_back(p);
+    // The cut record, the wrong diagram, and the records' name that is not the file's.
+    ASSERT_EQ(file_problems.size(), 3u);
     const jr::Journal from_records = jr::Load_Records(path, recs, QStringLiteral("последняя запись неполная"));
 
     ASSERT_EQ(from_records.Files.size(), 1u);
@@ -205,10 +211,11 @@ TEST_F(Folder, RecordsOfOneFileLoadAsTheFolderLoadsThem)
         EXPECT_EQ(a.Day, b.Day);
     }
     EXPECT_EQ(from_records.Groups, from_folder.Groups);
-    ASSERT_EQ(from_records.Problems.size(), 2u);
+    ASSERT_EQ(from_records.Problems.size(), 3u);
     EXPECT_EQ(from_records.Problems[0].File, QStringLiteral("Петров%2FПётр.pkd"));
     EXPECT_TRUE(from_records.Problems[0].Reason.contains(QStringLiteral("неполная")));
-    EXPECT_EQ(from_records.Problems[1].Reason, from_folder.Problems[1].Reason);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(from_records.Problems[i].Reason, file_problems[i].Reason) << i;
 }
 
 TEST(Folder_Missing, IsAFolderErrorNotACrash)
