@@ -60,8 +60,7 @@ struct Run {
     Check Ledger = Check::Unconfirmed;
     bool Name_Differs = false; // the name inside the records is not the file's
     QString Logins, Hosts; // who recorded its answers and where, by the ledger; ", " between several
-    // The lecturer's void of the run, by the ledger.
-    bool Voided = false;
+    // Who voided the run, when and why, by the ledger.
     QString Void_Login, Void_Time, Void_Reason;
 
     uint32_t Answers() const { return End - Begin; }
