@@ -59,31 +59,33 @@ protected:
             fx::Write(Dir.filePath(name + QStringLiteral(".pkd")), std::vector<vt::Prot_Rec>{fx::First()} + recs);
         };
         const QString train = vt::Regim_Training;
-        write(QStringLiteral("Андреев Андрей"), Run_Of(15, 14, 5, Reg_Of(QStringLiteral("Андреев"))));
+        write(QStringLiteral("Андреев Андрей"), Run_Of(15, 14, 5, Reg_Of(QStringLiteral("Андреев Андрей"))));
         // Left after 9 answers: the stored mark is a 5, the test is not done.
         write(QStringLiteral("Борисов Борис"),
-              Run_Of(9, 9, 5, Reg_Of(QStringLiteral("Борисов")), QStringLiteral("03:10")));
-        write(
-            QStringLiteral("Васильев Василий"),
-            Run_Of(15, 15, 5,
-                   Reg_Of(QStringLiteral("Васильев"), QStringLiteral("Группа 3"), QStringLiteral("17.12.26"), train)));
+              Run_Of(9, 9, 5, Reg_Of(QStringLiteral("Борисов Борис")), QStringLiteral("03:10")));
+        write(QStringLiteral("Васильев Василий"),
+              Run_Of(15, 15, 5,
+                     Reg_Of(QStringLiteral("Васильев Василий"), QStringLiteral("Группа 3"), QStringLiteral("17.12.26"),
+                            train)));
         // A test on another day only.
         write(QStringLiteral("Григорьев Григорий"),
               Run_Of(15, 12, 4,
-                     Reg_Of(QStringLiteral("Григорьев"), QStringLiteral("Группа 3"), QStringLiteral("16.12.26"))));
+                     Reg_Of(QStringLiteral("Григорьев Григорий"), QStringLiteral("Группа 3"),
+                            QStringLiteral("16.12.26"))));
         // Unfinished, then taken again to the end: the first test counts.
         write(QStringLiteral("Дмитриев Дмитрий"),
-              Run_Of(5, 1, 2, Reg_Of(QStringLiteral("Дмитриев")))
-                  + Run_Of(15, 11, 4, Reg_Of(QStringLiteral("Дмитриев"))));
+              Run_Of(5, 1, 2, Reg_Of(QStringLiteral("Дмитриев Дмитрий")))
+                  + Run_Of(15, 11, 4, Reg_Of(QStringLiteral("Дмитриев Дмитрий"))));
         // Interrupted, voided by the lecturer, taken again: the second test counts.
         write(QStringLiteral("Егоров Егор"),
-              Run_Of(4, 0, 2, Reg_Of(QStringLiteral("Егоров"))) + Run_Of(15, 9, 3, Reg_Of(QStringLiteral("Егоров"))));
+              Run_Of(4, 0, 2, Reg_Of(QStringLiteral("Егоров Егор")))
+                  + Run_Of(15, 9, 3, Reg_Of(QStringLiteral("Егоров Егор"))));
         // Not on the list; the group typed in another case and with a blank.
         write(QStringLiteral("Жуков Жан"),
-              Run_Of(15, 6, 2, Reg_Of(QStringLiteral("Жуков"), QStringLiteral("группа 3 "))));
+              Run_Of(15, 6, 2, Reg_Of(QStringLiteral("Жуков Жан"), QStringLiteral("группа 3 "))));
         // Another group the same day.
         write(QStringLiteral("Зуев Захар"),
-              Run_Of(15, 15, 5, Reg_Of(QStringLiteral("Зуев"), QStringLiteral("Группа 4"))));
+              Run_Of(15, 15, 5, Reg_Of(QStringLiteral("Зуев Захар"), QStringLiteral("Группа 4"))));
         J = *jr::Load_Folder(Dir.path());
         for (jr::Run &run : J.Runs)
             if (J.Files[run.File].Student == QStringLiteral("Егоров Егор") && run.Answers() == 4)

@@ -4,10 +4,10 @@
 #include "bar_chart.h"
 #include "csv.h"
 #include "day_report.h"
-#include "fixture.h"
 #include "group_sheet.h"
 #include "journal_model.h"
 #include "journal_window.h"
+#include "ledger_fixture.h"
 #include "journal_view.h"
 #include "judge.h"
 #include "run_view.h"
@@ -209,9 +209,12 @@ TEST_F(Window, OpenFilterOpenARunExport)
     EXPECT_EQ(QSettings().value(QStringLiteral("folder")).toString(), QDir(Report).absolutePath());
 
     auto *problems = Get<QTableView>("Tw_Problems");
-    // The sample is confirmed by its ledger: the broken file is the one problem.
-    ASSERT_EQ(Rows(problems), 1);
+    // The sample is confirmed by its ledger: only the broken file, cut and unknown to the ledger.
+    ASSERT_EQ(Rows(problems), 2);
     EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("broken.pkd"));
+    EXPECT_EQ(Text(problems, 1, 0), QStringLiteral("broken.pkd"));
+    EXPECT_TRUE(Text(problems, 1, 1).contains(QStringLiteral("нет в журнале учёта")))
+        << Text(problems, 1, 1).toStdString();
 
     auto *view = Get<QTableView>("Tv_Journal");
     const int all_tests = view->model()->rowCount();
@@ -447,10 +450,8 @@ TEST_F(Window, ReloadKeepsTheSelectedRun)
     const fx::Reg again{Cell(row, jr::Column::Date), vt::Regim_Testing, Cell(row, jr::Column::Group),
                         Cell(row, jr::Column::Student)};
     const vt::Prot_Rec answer = fx::Answer(1, fx::Right_Arc, 1, 5, again, QStringLiteral("00:01"));
-    QFile file(QDir(Report).filePath(again.Name + QStringLiteral(".pkd")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append)) << file.fileName().toStdString();
-    file.write(reinterpret_cast<const char *>(&answer), sizeof answer);
-    file.close();
+    // Recorded as the writer program does, so that the run stays confirmed.
+    fx::Ledger_Writer(Report).Append(again.Name + QStringLiteral(".pkd"), answer);
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_EQ(Rows(view), shown + 1);
     row = Selected_Row();
