@@ -4,18 +4,21 @@
 #include "crank_model.h"
 #include "group_file.h"
 #include "judge.h"
+#include "ledger.h"
 #include "marker_geometry.h"
 #include "protocol.h"
 #include "question_bank.h"
 #include "sequencing.h"
 #include "zplatform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <future>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -24,7 +27,19 @@ namespace {
 
 struct Registration {
     QString Name, Group, Date, Regim;
+    QDate Day; // Date as a date
 };
+
+// A record as the writer program would have put it into the ledger: the lines are written
+// once every group is done, in group order, so that the chain does not depend on the order
+// the threads ran in.
+struct Ledger_Item {
+    std::string Time, File; // File: the name in the folder, UTF-8
+    uint64_t Record = 0;
+    std::string Hash;
+};
+
+constexpr std::string_view Sample_Login = "sample", Sample_Host = "sample";
 
 void Register(vt::Prot_Rec &rec, const Registration &reg, const QString &time)
 {
@@ -119,8 +134,9 @@ enum class Kind { Training, Test };
 // One start of the module: `answers` answers recorded one after the other, the file
 // created with the first of them as the module does.
 void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned answers, double skill,
-               std::mt19937 &rng)
+               std::mt19937 &rng, std::vector<Ledger_Item> &ledger)
 {
+    const std::string file = QFileInfo(path).fileName().toStdString();
     std::array<uint8_t, 100> used{};
     unsigned que = 0, seconds = 0, good = 0;
     for (unsigned n = 1; n <= answers; ++n) {
@@ -143,21 +159,33 @@ void Write_Run(const QString &path, const Registration &reg, Kind kind, unsigned
         rec.Good = vt::Count_Byte(good);
         rec.Mark = vt::Mark_For(good, n);
         Register(rec, reg, clock);
+        // The records the append adds: `first` too when the file had no whole record.
+        const uint64_t had = uint64_t(QFileInfo(path).size()) / vt::Prot_Rec_Size;
         vt::Append_Answer(path, first, rec, n == 1 ? vt::If_Missing::Create : vt::If_Missing::Fail);
+        const std::string time =
+            QDateTime(reg.Day, QTime(0, 0).addSecs(int(seconds)), Qt::UTC).toString(Qt::ISODate).toStdString();
+        if (had == 0)
+            ledger.push_back({time, file, 0, vt::ledger::Record_Hash(&first)});
+        ledger.push_back({time, file, had == 0 ? 1 : had, vt::ledger::Record_Hash(&rec)});
     }
 }
 
 // One group's students: training before the test day, sometimes training on the day,
 // then the test; in the first group one test stops early, as by the time limit or "Выход".
-int Write_Group(const QString &list_path, const QString &report_dir, const QDate &test_day, unsigned seed,
-                bool one_incomplete)
+struct Group_Result {
+    int Files = 0;
+    std::vector<Ledger_Item> Ledger;
+};
+
+Group_Result Write_Group(const QString &list_path, const QString &report_dir, const QDate &test_day, unsigned seed,
+                         bool one_incomplete)
 {
+    Group_Result result;
     QFile list(list_path);
     if (!list.open(QIODevice::ReadOnly))
-        return 0;
+        return result;
     std::mt19937 rng(seed);
     const QString group = QFileInfo(list_path).completeBaseName();
-    int files = 0;
     for (const QString &line : Split_Lines(zp::From_Cp1251(list.readAll()))) {
         const QString name = line.trimmed();
         if (name.isEmpty())
@@ -165,22 +193,71 @@ int Write_Group(const QString &list_path, const QString &report_dir, const QDate
         const QString path = QDir(report_dir).filePath(vt::Safe_File_Name(name) + QStringLiteral(".pkd"));
         const double skill = std::uniform_real_distribution<double>(0.35, 0.97)(rng);
         auto reg = [&](const QDate &day, const QString &regim) {
-            return Registration{name, group, zp::Short_Date_Text(day), regim};
+            return Registration{name, group, zp::Short_Date_Text(day), regim, day};
         };
         std::bernoulli_distribution often(0.7), sometimes(0.3), mostly(0.9);
         if (often(rng))
             Write_Run(path, reg(test_day.addDays(-std::uniform_int_distribution<int>(1, 3)(rng)), vt::Regim_Training),
-                      Kind::Training, std::uniform_int_distribution<unsigned>(8, 25)(rng), skill * 0.9, rng);
+                      Kind::Training, std::uniform_int_distribution<unsigned>(8, 25)(rng), skill * 0.9, rng,
+                      result.Ledger);
         if (sometimes(rng))
             Write_Run(path, reg(test_day, vt::Regim_Training), Kind::Training,
-                      std::uniform_int_distribution<unsigned>(5, 10)(rng), skill * 0.95, rng);
+                      std::uniform_int_distribution<unsigned>(5, 10)(rng), skill * 0.95, rng, result.Ledger);
         if (mostly(rng)) {
-            Write_Run(path, reg(test_day, vt::Regim_Testing), Kind::Test, one_incomplete ? 9 : 15, skill, rng);
+            Write_Run(path, reg(test_day, vt::Regim_Testing), Kind::Test, one_incomplete ? 9 : 15, skill, rng,
+                      result.Ledger);
             one_incomplete = false;
         }
-        files += QFileInfo::exists(path);
+        result.Files += QFileInfo::exists(path);
     }
-    return files;
+    return result;
+}
+
+// The chain of the ledger's last line, First_Prev when there is no ledger yet: the sample
+// goes on an existing ledger's chain.
+std::string Last_Chain(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::string(vt::ledger::First_Prev);
+    if (!file.open(QIODevice::ReadOnly))
+        throw vt::Protocol_Error("Журнал учёта не прочитан: " + file.errorString().toStdString(),
+                                 vt::Protocol_Error::Cause::Other);
+    const QByteArray text = file.readAll();
+    if (text.isEmpty())
+        return std::string(vt::ledger::First_Prev);
+    const qsizetype end = text.endsWith('\n') ? text.size() - 1 : text.size();
+    const qsizetype start = text.lastIndexOf('\n', end - 1) + 1;
+    std::string why;
+    const auto last = vt::ledger::Parse_Line(std::string_view(text.constData() + start, size_t(end - start)), &why);
+    if (!last)
+        throw vt::Protocol_Error("Последняя строка журнала учёта испорчена: " + why, vt::Protocol_Error::Cause::Other);
+    return last->Chain;
+}
+
+void Write_Ledger(const QString &path, const std::vector<Group_Result> &groups)
+{
+    std::string prev = Last_Chain(path), text;
+    for (const Group_Result &g : groups)
+        for (const Ledger_Item &item : g.Ledger) {
+            vt::ledger::Entry e;
+            e.Time = item.Time;
+            e.Login = Sample_Login;
+            e.Host = Sample_Host;
+            e.File = item.File;
+            e.Record = item.Record;
+            e.Detail = item.Hash;
+            e.Prev = prev;
+            const std::string line = vt::ledger::Format_Line(e);
+            prev = line.substr(line.size() - vt::ledger::Hash_Hex_Size);
+            text += line;
+            text += '\n';
+        }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
+        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush())
+        throw vt::Protocol_Error("Журнал учёта не записан: " + file.errorString().toStdString(),
+                                 vt::Protocol_Error::Cause::Other);
 }
 
 } // namespace
@@ -194,14 +271,21 @@ int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDat
     // Every recorded answer is flushed to the disk, as the module does; the groups are
     // written side by side so that those waits overlap. Each group has its own random
     // sequence, so the files do not depend on the order the threads run in.
-    std::vector<std::future<int>> groups;
+    std::vector<std::future<Group_Result>> groups;
     for (qsizetype g = 0; g < lists.size(); ++g)
         groups.push_back(std::async(std::launch::async, Write_Group, lists[g].filePath(), report_dir,
                                     today.addDays(-test_offsets[g % std::size(test_offsets)]),
                                     unsigned(seed * 1000 + g), g == 0));
+    std::vector<Group_Result> written;
     int files = 0;
-    for (auto &g : groups)
-        files += g.get();
+    for (auto &g : groups) {
+        written.push_back(g.get());
+        files += written.back().Files;
+    }
+    Write_Ledger(
+        QDir(report_dir)
+            .filePath(QString::fromUtf8(vt::ledger::File_Name.data(), qsizetype(vt::ledger::File_Name.size()))),
+        written);
     return files;
 }
 

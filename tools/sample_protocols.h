@@ -11,8 +11,10 @@ namespace sample {
 // For every group list "<group>.doc" in lists_dir, writes "<name>.pkd" files into
 // report_dir (created if missing): students of different skill, training runs, one test
 // day per group (today for some groups), one test left incomplete. The same seed and
-// today give the same files. Answers the number of files written; throws
-// vt::Protocol_Error when a file cannot be written.
+// today give the same files. Each record also gets its line in the folder's ledger, as the
+// writer program would have added it (login and computer "sample"), so that the journal
+// confirms the sample; an existing ledger's chain is continued. Answers the number of files
+// written; throws vt::Protocol_Error when a file or the ledger cannot be written.
 int Write_Sample(const QString &lists_dir, const QString &report_dir, const QDate &today, unsigned seed = 1);
 
 } // namespace sample

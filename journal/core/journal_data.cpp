@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -186,6 +187,7 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
     run_of.reserve(recs.size() - start);
     std::vector<std::pair<const vt::Prot_Rec *, const vt::Prot_Rec *>> ends; // first and last record by run
     std::vector<Open_Run> open;
+    size_t last_open = 0; // the entry of open the answer before went on
     bool interleaved = false;
     size_t skipped = 0, first_skipped = 0;
     for (size_t i = start; i < recs.size(); ++i) {
@@ -195,10 +197,15 @@ QString Add_File(Journal &journal, Student_File &file, const std::vector<vt::Pro
                 first_skipped = i;
             continue;
         }
-        const auto same =
-            std::find_if(open.begin(), open.end(), [&](const Open_Run &o) { return Same_Registration(*o.Last, r); });
+        // Registrations in open are distinct, and an answer mostly goes on the run of the one
+        // before: that run is tried first.
+        auto same = open.begin() + std::ptrdiff_t(last_open);
+        if (same == open.end() || !Same_Registration(*same->Last, r))
+            same = std::find_if(open.begin(), open.end(),
+                                [&](const Open_Run &o) { return Same_Registration(*o.Last, r); });
         const vt::Prot_Rec *before = same == open.end() ? nullptr : same->Last;
         const bool starts = Starts_Run(r, before);
+        last_open = same == open.end() ? open.size() : size_t(same - open.begin());
         uint32_t run;
         if (starts) {
             run = uint32_t(ends.size());
@@ -427,7 +434,7 @@ struct Checked {
     uint32_t File = 0; // index into Journal::Files
     QString Name;
     File_Verdict Verdict;
-    std::vector<std::string> Tail; // hashes of the records the ledger did not know yet
+    std::vector<zp::Sha256_Hex_Array> Tail; // hashes of the records the ledger did not know yet
 };
 
 // One thread's share of the loading.
@@ -472,13 +479,10 @@ void Load_Files(const std::vector<Entry> &entries, const std::vector<uint32_t> &
         if (!note.isEmpty())
             journal.Problems.push_back({entry.Name, note});
         if (ledger.Present()) {
-            const auto known = ledger.Files().constFind(entry.Name);
-            Checked check{uint32_t(journal.Files.size()),
-                          entry.Name,
-                          Ledger::Compare(known == ledger.Files().constEnd() ? nullptr : &*known, recs),
-                          {}};
+            Checked check{
+                uint32_t(journal.Files.size()), entry.Name, Ledger::Compare(ledger.Find(entry.Name), recs), {}};
             for (uint64_t r = 0; r < check.Verdict.Unknown_Count; ++r)
-                check.Tail.push_back(vt::ledger::Record_Hash(&recs[size_t(check.Verdict.Unknown_From + r)]));
+                check.Tail.push_back(vt::ledger::Record_Hash_Digits(&recs[size_t(check.Verdict.Unknown_From + r)]));
             part.Checks.push_back(std::move(check));
         }
         journal.Files.push_back(std::move(file));
@@ -523,8 +527,7 @@ void Apply_Ledger(Journal &journal, std::vector<Checked> &checks, Ledger &ledger
     std::vector<const Checked *> by_file(journal.Files.size(), nullptr);
     for (Checked &c : checks) {
         by_file[c.File] = &c;
-        const auto known = ledger.Files().constFind(c.Name);
-        const Ledger_File *lf = known == ledger.Files().constEnd() ? nullptr : &*known;
+        const Ledger_File *lf = ledger.Find(c.Name);
         File_Verdict &v = c.Verdict;
         const uint64_t had = lf ? lf->Records.size() : 0;
         while (!c.Tail.empty() && v.Unknown_From < had
@@ -555,8 +558,8 @@ void Apply_Ledger(Journal &journal, std::vector<Checked> &checks, Ledger &ledger
         if (!c)
             continue;
         run.Ledger = c->Verdict.Changed ? Check::Changed : Check::Confirmed;
-        const auto known = ledger.Files().constFind(c->Name);
-        if (known == ledger.Files().constEnd())
+        const Ledger_File *known = ledger.Find(c->Name);
+        if (!known)
             continue;
         const std::vector<Answer> &answers = journal.Files[run.File].Answers;
         std::vector<uint32_t> logins, hosts;
@@ -692,11 +695,13 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
              true});
     if (ledger.Present())
         Apply_Ledger(journal, whole.Checks, ledger);
-    for (auto known = ledger.Files().constBegin(); known != ledger.Files().constEnd(); ++known)
-        if (!known->Records.empty()
-            && std::none_of(entries.begin(), entries.end(), [&](const Entry &e) { return e.Name == known.key(); }))
+    QSet<QString> listed;
+    for (const Entry &e : entries)
+        listed.insert(e.Name);
+    for (const Ledger_File &known : ledger.Files())
+        if (!known.Records.empty() && !listed.contains(known.Name))
             journal.Problems.push_back(
-                {known.key(), QStringLiteral("протокол удалён: в журнале учёта записей %1").arg(known->Records.size()),
+                {known.Name, QStringLiteral("протокол удалён: в журнале учёта записей %1").arg(known.Records.size()),
                  true});
     Check_Names(journal);
     // The ledger's own problems first; that it is missing matters only when there is

@@ -15,7 +15,7 @@ constexpr size_t Block_Bytes = 1 << 16;
 
 const QString Ledger_Name = QString::fromLatin1(vt::ledger::File_Name.data(), qsizetype(vt::ledger::File_Name.size()));
 
-QString Text(const std::string &bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
+QString Text(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
 } // namespace
 
@@ -87,20 +87,20 @@ void Ledger::Bad_Line(const QString &reason)
     Problems_.push_back({Ledger_Name, QStringLiteral("строка %1: %2").arg(Line_No).arg(reason), true});
     Chain_Known = false;
     // The file of the line before may be the one a change was hidden behind.
-    if (!Last_File.isEmpty())
+    if (Last_File != No_File)
         Files_[Last_File].Suspect = QStringLiteral("строка %1 журнала учёта испорчена").arg(Line_No);
-    Last_File.clear();
+    Last_File = No_File;
 }
 
 void Ledger::Take_Line(std::string_view line)
 {
     std::string why;
-    const std::optional<vt::ledger::Entry> entry = vt::ledger::Parse_Line(line, &why);
+    const std::optional<vt::ledger::Line_Fields> entry = vt::ledger::Split_Line(line, &why);
     if (!entry) {
         Bad_Line(QString::fromStdString(why));
         return;
     }
-    const QString file = Text(entry->File);
+    const uint32_t file = File_Index(vt::ledger::Unescaped(entry->File, File_Buffer));
     const bool first = Line_No == 1;
     const std::string_view expected = first ? vt::ledger::First_Prev : std::string_view(Last_Chain);
     if ((first || Chain_Known) && entry->Prev != expected) {
@@ -112,7 +112,7 @@ void Ledger::Take_Line(std::string_view line)
                  .arg(Line_No),
              true});
         const QString suspect = QStringLiteral("цепочка журнала учёта нарушена у строки %1").arg(Line_No);
-        if (!Last_File.isEmpty())
+        if (Last_File != No_File)
             Files_[Last_File].Suspect = suspect;
         Files_[file].Suspect = suspect;
     }
@@ -122,11 +122,13 @@ void Ledger::Take_Line(std::string_view line)
 
     Ledger_File &f = Files_[file];
     if (entry->What == vt::ledger::Kind::Void) {
-        f.Voids.push_back({entry->Record, Text(entry->Login), Text(entry->Time), Text(entry->Detail)});
+        std::string reason;
+        f.Voids.push_back({entry->Record, Text(vt::ledger::Unescaped(entry->Login, Login_Buffer)), Text(entry->Time),
+                           Text(vt::ledger::Unescaped(entry->Detail, reason))});
         return;
     }
-    if (entry->Detail.size() != vt::ledger::Hash_Hex_Size || entry->Record >= vt::Max_Protocol_Records) {
-        Bad_Line(QStringLiteral("запись %1 файла %2 записана неверно").arg(entry->Record).arg(file));
+    if (entry->Record >= vt::Max_Protocol_Records) {
+        Bad_Line(QStringLiteral("запись %1 файла %2 записана неверно").arg(entry->Record).arg(f.Name));
         return;
     }
     // The writer appends each file's records in order, one line each.
@@ -135,20 +137,46 @@ void Ledger::Take_Line(std::string_view line)
                         .arg(Line_No)
                         .arg(entry->Record)
                         .arg(f.Records.size());
+    // A file's records mostly come from one login at one computer: those of its record
+    // before are tried first.
+    const Ledger_Record before =
+        entry->Record > 0 && entry->Record <= f.Records.size() ? f.Records[size_t(entry->Record - 1)] : Ledger_Record{};
     if (entry->Record >= f.Records.size())
         f.Records.resize(size_t(entry->Record) + 1);
     Ledger_Record &r = f.Records[size_t(entry->Record)];
+    // An A line's detail is its 64 hex digits, checked by Split_Line.
     std::memcpy(r.Hash.data(), entry->Detail.data(), r.Hash.size());
-    r.Login = Name_Index(entry->Login);
-    r.Host = Name_Index(entry->Host);
+    r.Login = Name_Index(vt::ledger::Unescaped(entry->Login, Login_Buffer), before.Login);
+    r.Host = Name_Index(vt::ledger::Unescaped(entry->Host, Host_Buffer), before.Host);
 }
 
-uint32_t Ledger::Name_Index(const std::string &name)
+uint32_t Ledger::File_Index(std::string_view name)
 {
-    const auto [at, added] = Name_Of.try_emplace(name, uint32_t(Names_.size()));
-    if (added)
-        Names_.push_back(Text(name));
-    return at->second;
+    if (const auto found = File_Of.find(name); found != File_Of.end())
+        return found->second;
+    const uint32_t index = uint32_t(Files_.size());
+    File_Of.emplace(name, index);
+    Files_.push_back({Text(name), {}, {}, {}});
+    return index;
+}
+
+uint32_t Ledger::Name_Index(std::string_view name, uint32_t likely)
+{
+    if (likely < Name_Bytes.size() && *Name_Bytes[likely] == name)
+        return likely;
+    if (const auto found = Name_Of.find(name); found != Name_Of.end())
+        return found->second;
+    const uint32_t index = uint32_t(Names_.size());
+    Name_Bytes.push_back(&Name_Of.emplace(name, index).first->first);
+    Names_.push_back(Text(name));
+    return index;
+}
+
+const Ledger_File *Ledger::Find(const QString &name) const
+{
+    const QByteArray bytes = name.toUtf8();
+    const auto found = File_Of.find(std::string_view(bytes.constData(), size_t(bytes.size())));
+    return found == File_Of.end() ? nullptr : &Files_[found->second];
 }
 
 File_Verdict Ledger::Compare(const Ledger_File *file, std::span<const vt::Prot_Rec> recs)
@@ -158,7 +186,7 @@ File_Verdict Ledger::Compare(const Ledger_File *file, std::span<const vt::Prot_R
     const size_t known = std::min(recs.size(), had);
     size_t differ = 0, first_differ = 0;
     for (size_t i = 0; i < known; ++i) {
-        const std::string hash = vt::ledger::Record_Hash(&recs[i]);
+        const zp::Sha256_Hex_Array hash = vt::ledger::Record_Hash_Digits(&recs[i]);
         if (std::memcmp(hash.data(), file->Records[i].Hash.data(), file->Records[i].Hash.size()) != 0 && differ++ == 0)
             first_differ = i;
     }

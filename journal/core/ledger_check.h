@@ -8,11 +8,12 @@
 
 #include "zp_shared_file.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,7 @@ struct Ledger_Void {
 };
 
 struct Ledger_File {
+    QString Name; // in the folder
     std::vector<Ledger_Record> Records; // by record number
     std::vector<Ledger_Void> Voids;
     QString Suspect; // why its lines cannot be trusted (a chain break at them); empty when they can
@@ -61,8 +63,10 @@ public:
     // What is wrong with the ledger itself: it is missing or unreadable, a line is bad, the
     // chain breaks.
     const std::vector<Problem> &Problems() const { return Problems_; }
-    // The files it names, by their name in the folder.
-    const QHash<QString, Ledger_File> &Files() const { return Files_; }
+    // The files it names, in the order it first names them.
+    const std::vector<Ledger_File> &Files() const { return Files_; }
+    // The file of that name in the folder; nullptr when the ledger names no such file.
+    const Ledger_File *Find(const QString &name) const;
     const std::vector<QString> &Names() const { return Names_; }
 
     // recs against the lines of file (nullptr when the ledger names no such file); the file's
@@ -70,9 +74,20 @@ public:
     static File_Verdict Compare(const Ledger_File *file, std::span<const vt::Prot_Rec> recs);
 
 private:
+    // A line names its file, login and host by their bytes: they are looked up as they stand,
+    // each turned into text once, when first met.
+    struct Bytes_Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    using Index_Of = std::unordered_map<std::string, uint32_t, Bytes_Hash, std::equal_to<>>;
+    static constexpr uint32_t No_File = UINT32_MAX;
+
     void Take_Line(std::string_view line);
     void Bad_Line(const QString &reason);
-    uint32_t Name_Index(const std::string &name);
+    uint32_t File_Index(std::string_view name);
+    // likely: the index the name is tried at first.
+    uint32_t Name_Index(std::string_view name, uint32_t likely);
 
     QString Path;
     zp::Shared_File File;
@@ -82,10 +97,13 @@ private:
     bool Skipping = false; // inside a line too long to take
     std::string Last_Chain;
     bool Chain_Known = true; // false after a line that could not be read
-    QString Last_File; // the file named by the line before
-    QHash<QString, Ledger_File> Files_;
+    uint32_t Last_File = No_File; // the file named by the line before
+    std::vector<Ledger_File> Files_;
+    Index_Of File_Of;
     std::vector<QString> Names_;
-    std::unordered_map<std::string, uint32_t> Name_Of;
+    Index_Of Name_Of;
+    std::vector<const std::string *> Name_Bytes; // by index: the keys of Name_Of, which stay in place
+    std::string Login_Buffer, Host_Buffer, File_Buffer; // unescaped fields, kept for their memory
     std::vector<Problem> Problems_;
 };
 

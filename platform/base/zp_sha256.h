@@ -17,7 +17,15 @@ using Sha256_Digest = std::array<uint8_t, Sha256_Size>;
 // system's implementation itself fails, which leaves nothing sound to answer.
 Sha256_Digest Sha256(const void *data, size_t n);
 
-// The digest in lowercase hex, 64 digits.
+using Sha256_Hex_Array = std::array<char, 2 * Sha256_Size>;
+
+// The digest in lowercase hex, 64 digits. The array form allocates nothing: readers of the
+// ledger hash every record and every line.
+Sha256_Hex_Array Sha256_Hex_Digits(const void *data, size_t n);
+inline Sha256_Hex_Array Sha256_Hex_Digits(std::string_view bytes)
+{
+    return Sha256_Hex_Digits(bytes.data(), bytes.size());
+}
 std::string Sha256_Hex(const void *data, size_t n);
 inline std::string Sha256_Hex(std::string_view bytes) { return Sha256_Hex(bytes.data(), bytes.size()); }
 

@@ -16,7 +16,16 @@ namespace fx {
 
 class Ledger_Writer {
 public:
-    explicit Ledger_Writer(const QString &folder) : Folder(folder) {}
+    // Goes on the chain of the folder's ledger when it has one.
+    explicit Ledger_Writer(const QString &folder) : Folder(folder)
+    {
+        QFile f(Path());
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray text = f.readAll().trimmed();
+        if (!text.isEmpty())
+            Prev = vt::ledger::Parse_Line(text.mid(text.lastIndexOf('\n') + 1).toStdString())->Chain;
+    }
 
     // Appends rec to the protocol name (".pkd" included) and its line to the ledger.
     void Append(const QString &name, const vt::Prot_Rec &rec, const std::string &login = "ivanov",

@@ -4,10 +4,10 @@
 #include "bar_chart.h"
 #include "csv.h"
 #include "day_report.h"
-#include "fixture.h"
 #include "group_sheet.h"
 #include "journal_model.h"
 #include "journal_window.h"
+#include "ledger_fixture.h"
 #include "journal_view.h"
 #include "judge.h"
 #include "run_view.h"
@@ -56,12 +56,13 @@ TEST(Sample, SameSeedSameFilesAndEveryCounterAgreesWithTheKey)
         ASSERT_EQ(Read(a.filePath(name)), Read(b.filePath(name))) << name.toStdString();
 
     const jr::Journal j = *jr::Load_Folder(a.path());
-    // The sample has no ledger: that, once, is its one problem.
-    ASSERT_EQ(j.Problems.size(), 1u);
-    EXPECT_EQ(j.Problems[0].File, QStringLiteral("zarent.ledger"));
+    // The sample's ledger confirms every run.
+    EXPECT_TRUE(j.Problems.empty()) << j.Problems.front().Reason.toStdString();
     int incomplete = 0, today_tests = 0, training = 0;
     for (const jr::Run &r : j.Runs) {
         EXPECT_FALSE(r.Disagrees) << j.Files[r.File].Student.toStdString();
+        EXPECT_EQ(r.Ledger, jr::Check::Confirmed) << j.Files[r.File].Student.toStdString();
+        EXPECT_EQ(r.Logins, QStringLiteral("sample"));
         incomplete += r.Kind == jr::Mode::Testing && !r.Complete;
         today_tests += r.Kind == jr::Mode::Testing && r.Day == Today;
         training += r.Kind == jr::Mode::Training;
@@ -69,6 +70,21 @@ TEST(Sample, SameSeedSameFilesAndEveryCounterAgreesWithTheKey)
     EXPECT_EQ(incomplete, 1);
     EXPECT_GT(today_tests, 10);
     EXPECT_GT(training, 10);
+}
+
+// A second sample into the same folder appends to its protocols and goes on its ledger's
+// chain: still every run confirmed.
+TEST(Sample, WrittenAgainIntoTheSameFolderStaysConfirmed)
+{
+    QTemporaryDir dir;
+    sample::Write_Sample(Lists(), dir.path(), Today, 1);
+    const size_t runs = jr::Load_Folder(dir.path())->Runs.size();
+    sample::Write_Sample(Lists(), dir.path(), Today.addDays(1), 2);
+    const jr::Journal j = *jr::Load_Folder(dir.path());
+    EXPECT_GT(j.Runs.size(), runs);
+    EXPECT_TRUE(j.Problems.empty()) << j.Problems.front().Reason.toStdString();
+    for (const jr::Run &r : j.Runs)
+        ASSERT_EQ(r.Ledger, jr::Check::Confirmed) << j.Files[r.File].Student.toStdString();
 }
 
 class Window : public testing::Test {
@@ -193,9 +209,12 @@ TEST_F(Window, OpenFilterOpenARunExport)
     EXPECT_EQ(QSettings().value(QStringLiteral("folder")).toString(), QDir(Report).absolutePath());
 
     auto *problems = Get<QTableView>("Tw_Problems");
+    // The sample is confirmed by its ledger: only the broken file, cut and unknown to the ledger.
     ASSERT_EQ(Rows(problems), 2);
-    EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("zarent.ledger"));
+    EXPECT_EQ(Text(problems, 0, 0), QStringLiteral("broken.pkd"));
     EXPECT_EQ(Text(problems, 1, 0), QStringLiteral("broken.pkd"));
+    EXPECT_TRUE(Text(problems, 1, 1).contains(QStringLiteral("нет в журнале учёта")))
+        << Text(problems, 1, 1).toStdString();
 
     auto *view = Get<QTableView>("Tv_Journal");
     const int all_tests = view->model()->rowCount();
@@ -431,10 +450,8 @@ TEST_F(Window, ReloadKeepsTheSelectedRun)
     const fx::Reg again{Cell(row, jr::Column::Date), vt::Regim_Testing, Cell(row, jr::Column::Group),
                         Cell(row, jr::Column::Student)};
     const vt::Prot_Rec answer = fx::Answer(1, fx::Right_Arc, 1, 5, again, QStringLiteral("00:01"));
-    QFile file(QDir(Report).filePath(again.Name + QStringLiteral(".pkd")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append)) << file.fileName().toStdString();
-    file.write(reinterpret_cast<const char *>(&answer), sizeof answer);
-    file.close();
+    // Recorded as the writer program does, so that the run stays confirmed.
+    fx::Ledger_Writer(Report).Append(again.Name + QStringLiteral(".pkd"), answer);
     ASSERT_TRUE(loaded.wait(20000));
     ASSERT_EQ(Rows(view), shown + 1);
     row = Selected_Row();

@@ -134,6 +134,13 @@ TEST(Ledger, RefusesMalformedAndTamperedLines)
         {"prev short", with_field(7, std::string(63, '0'))},
         {"chain wrong", with_field(8, std::string(64, '0'))},
         {"overlong", with_field(3, std::string(Max_Line_Bytes, 'h'))},
+        // Past the first eight bytes, where a field is checked a word at a time.
+        {"raw 0x7F deep in a field", with_field(2, "student-number-\x7F-x")},
+        {"raw control byte deep in a field", with_field(3, "lab-computer-12\x1F")},
+        {"broken escape deep in a field", with_field(4, "Иванов Иван%2.pkd")},
+        {"escape of a plain byte deep in a field", with_field(2, "student-numbers%41")},
+        {"hash with a letter past f", with_field(6, std::string(40, 'a') + 'g' + std::string(23, 'a'))},
+        {"hash with a byte above ASCII", with_field(6, std::string(63, 'a') + '\xE1')},
     };
     for (const Case &c : cases) {
         std::string why;
@@ -141,4 +148,7 @@ TEST(Ledger, RefusesMalformedAndTamperedLines)
         EXPECT_FALSE(why.empty()) << c.what;
     }
     EXPECT_TRUE(Parse_Line(with_field(5, "18446744073709551615"))) << "the largest record number";
+    const auto cyrillic = Parse_Line(with_field(2, "Студентов%25Студент"));
+    ASSERT_TRUE(cyrillic) << "bytes above ASCII are plain";
+    EXPECT_EQ(cyrillic->Login, "Студентов%Студент");
 }

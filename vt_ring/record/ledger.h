@@ -24,6 +24,8 @@
 // A line is at most Max_Line_Bytes long, '\n' included; a reader takes nothing longer.
 #pragma once
 
+#include "zp_sha256.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +53,15 @@ struct Entry {
     std::string Chain; // 64 hex digits
 };
 
+// One line's fields as they stand in it, login, host, file and detail still escaped, each a
+// view into the line: what a reader of a whole ledger takes, with nothing copied.
+struct Line_Fields {
+    Kind What = Kind::Append;
+    std::string_view Time, Login, Host, File;
+    uint64_t Record = 0;
+    std::string_view Detail, Prev, Chain;
+};
+
 // The line of entry without its '\n', with Chain computed from the other fields (entry's own
 // Chain is not read). Prev must be the chain of the line before (First_Prev for the first).
 std::string Format_Line(const Entry &entry);
@@ -58,8 +69,15 @@ std::string Format_Line(const Entry &entry);
 // One line without its '\n'. nullopt with why set (Russian, UTF-8) when the line is not of
 // the form above, is too long, or its chain field is not the hash of the rest.
 std::optional<Entry> Parse_Line(std::string_view line, std::string *why = nullptr);
+// The same check, the fields left in place.
+std::optional<Line_Fields> Split_Line(std::string_view line, std::string *why = nullptr);
+
+// An escaped field of a line Split_Line took, unescaped: the field itself when it holds no
+// escape, else the text written into buffer.
+std::string_view Unescaped(std::string_view field, std::string &buffer);
 
 // SHA-256 of the 256 bytes of a record, in lowercase hex.
 std::string Record_Hash(const void *record);
+zp::Sha256_Hex_Array Record_Hash_Digits(const void *record);
 
 } // namespace vt::ledger
