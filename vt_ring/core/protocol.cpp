@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -52,8 +53,6 @@ size_t Read(zp::Shared_File &file, const QString &path, void *data, size_t n, ui
 
 } // namespace
 
-bool Protocol_Exists(const QString &path) { return zp::Shared_File::Exists(path); }
-
 void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &rec, If_Missing missing,
                    std::chrono::milliseconds lock_wait)
 {
@@ -94,54 +93,6 @@ void Read_Protocol_Blocks(const QString &path, const std::function<bool(std::spa
         if (got < block.size() * Prot_Rec_Size)
             return;
     }
-}
-
-void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records, std::chrono::milliseconds lock_wait)
-{
-    uint64_t size = 0;
-    size_t got = 0;
-    try {
-        zp::Shared_File file;
-        Open(file, path, Access::Read, lock_wait);
-        size = file.Opened_Size();
-        // Records already in the buffer are overwritten, not cleared first.
-        records.resize(size_t(size / Prot_Rec_Size));
-        got = Read(file, path, records.data(), records.size() * Prot_Rec_Size, 0);
-    } catch (const Protocol_Error &) {
-        records.clear(); // nothing half read is handed on
-        throw;
-    }
-    // A file that another program shrinks meanwhile gives the records still there.
-    records.resize(got / Prot_Rec_Size);
-    if (size % Prot_Rec_Size != 0)
-        Fail_Cut(path, size);
-}
-
-Review_Read Read_Review_Tail(const QString &path, size_t max_candidates, std::chrono::milliseconds lock_wait)
-{
-    zp::Shared_File file;
-    Open(file, path, Access::Read, lock_wait);
-    const uint64_t size = file.Opened_Size();
-    if (size % Prot_Rec_Size != 0)
-        Fail_Cut(path, size);
-    const uint64_t records = size / Prot_Rec_Size;
-    Review_Read result;
-    if (records == 0)
-        return result;
-
-    const size_t answers = size_t(std::min<uint64_t>(records - 1, max_candidates));
-    result.Candidates.resize(answers);
-    const uint64_t tail = (records - answers) * Prot_Rec_Size;
-    // The file may have been cut meanwhile by another program; a short read is a cut record.
-    if (Read(file, path, &result.First, Prot_Rec_Size, 0) != Prot_Rec_Size
-        || Read(file, path, result.Candidates.data(), answers * Prot_Rec_Size, tail) != answers * Prot_Rec_Size) {
-        const std::optional<uint64_t> now = file.Size();
-        if (!now)
-            Fail(Read_Failed, path, file.Error());
-        Fail_Cut(path, *now);
-    }
-    result.Has_First = true;
-    return result;
 }
 
 } // namespace vt

@@ -3,6 +3,7 @@
 #include "crank_model.h"
 #include "diagrams.h"
 #include "question_bank.h"
+#include "review.h"
 #include "sequencing.h"
 #include "stored_date.h"
 #include "zplatform.h"
@@ -90,7 +91,6 @@ void Run_Controller::Start(TPup_Data *record)
     Set_Caption(Caption::L_Name, Record_Text(record->Name));
     Set_Caption(Caption::L_Group, Record_Text(record->Group));
     State_.Prot_Name = Protocol_Path(Caption_Of(Caption::L_Name));
-    State_.First_Answer = 1;
     Set_Mode_Display(Training());
     // The writer starts with the run, and its clock dates the run: the caller's clock or
     // zone cannot make a second test day of the same day. Without a date now, the first
@@ -315,7 +315,6 @@ void Run_Controller::Answer()
     Set_Short(first.Regim, 12, Caption_Of(Caption::L_Regim));
     if (const zp::Result<> written = Writer().Append(Caption_Of(Caption::L_Name), first, rec); !written)
         throw Protocol_Error(written.Message().toStdString(), Protocol_Error::Cause::Other);
-    s.First_Answer = 0;
 
     s.Good_Count = good;
     s.Cur_Mark = mark;
