@@ -523,10 +523,9 @@ TEST_F(Protocol, ReadFailsOnCutOrMissingFilesNamingTheFile)
         Read_All(Path(QStringLiteral("missing.pkd")));
         FAIL() << "a missing file was read";
     } catch (const vt::Protocol_Error &e) {
-        EXPECT_EQ(e.Why, vt::Protocol_Error::Cause::Missing);
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Ошибка чтения протокола ")
-                                                           + Path(QStringLiteral("missing.pkd"))))
-            << e.what();
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Ошибка чтения протокола ") + Path(QStringLiteral("missing.pkd"))
+                      + QStringLiteral(": Нет такого файла или каталога"));
     }
 }
 

@@ -19,18 +19,16 @@ const char *const Read_Failed = "Ошибка чтения протокола";
 // the block in the processor's cache while it is scanned.
 constexpr size_t Block_Records = 1024;
 
-[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason,
-                       Protocol_Error::Cause cause = Protocol_Error::Cause::Other)
+[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
 {
     throw Protocol_Error(
-        (QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path) + QStringLiteral(": ") + reason).toStdString(), cause);
+        (QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path) + QStringLiteral(": ") + reason).toStdString());
 }
 
 [[noreturn]] void Fail_Cut(const QString &path, uint64_t size)
 {
     Fail(Read_Failed, path,
-         QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)").arg(size).arg(Prot_Rec_Size),
-         Protocol_Error::Cause::Cut_Record);
+         QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)").arg(size).arg(Prot_Rec_Size));
 }
 
 // Readers share the lock, writers hold it alone.
@@ -38,8 +36,7 @@ void Open(zp::Shared_File &file, const QString &path, Access access, std::chrono
 {
     const bool read = access == Access::Read;
     if (!file.Open(path, access, read ? zp::Shared_File::Lock::Shared : zp::Shared_File::Lock::Exclusive, lock_wait))
-        Fail(read ? Read_Failed : Write_Failed, path, file.Error(),
-             file.Missing() ? Protocol_Error::Cause::Missing : Protocol_Error::Cause::Other);
+        Fail(read ? Read_Failed : Write_Failed, path, file.Error());
 }
 
 // Reads up to n bytes at offset, fewer only where the file ends.

@@ -22,9 +22,7 @@ namespace vt {
 // "Ошибка записи протокола Report/Иванов.pkd: Нет места на устройстве".
 class Protocol_Error : public std::runtime_error {
 public:
-    enum class Cause { Missing, Cut_Record, Other };
-    Protocol_Error(const std::string &what, Cause cause) : runtime_error(what), Why(cause) {}
-    Cause Why;
+    using runtime_error::runtime_error;
 };
 
 // Protocol files lie in a folder every computer of a lab shares and any student can write

@@ -286,7 +286,7 @@ void Run_Controller::Answer()
     // has the answer on the disk, so a refused or failed write leaves the press without
     // effect.
     if (const zp::Result<> dated = Know_Run_Date(); !dated)
-        throw Protocol_Error(dated.Message().toStdString(), Protocol_Error::Cause::Other);
+        throw Protocol_Error(dated.Message().toStdString());
     Prot_Rec &rec = Staged(s.Que_Count);
     rec.No = Count_Byte(s.Que_Count);
     rec.Diag = s.Diag_Num;
@@ -314,7 +314,7 @@ void Run_Controller::Answer()
     Set_Short(first.Group, 9, Caption_Of(Caption::L_Group));
     Set_Short(first.Regim, 12, Caption_Of(Caption::L_Regim));
     if (const zp::Result<> written = Writer().Append(Caption_Of(Caption::L_Name), first, rec); !written)
-        throw Protocol_Error(written.Message().toStdString(), Protocol_Error::Cause::Other);
+        throw Protocol_Error(written.Message().toStdString());
 
     s.Good_Count = good;
     s.Cur_Mark = mark;
