@@ -48,8 +48,6 @@ public:
     // The size when the file was opened: under the exclusive lock what a writer appends to,
     // as no other writer changes it while the lock is held.
     uint64_t Opened_Size() const { return Opened_Size_; }
-    // The size now, or nullopt with Error() set.
-    std::optional<uint64_t> Size();
     // Reads up to n bytes at offset, fewer only where the file ends; nullopt with Error() set.
     std::optional<size_t> Read_At(void *data, size_t n, uint64_t offset);
     // Writes n bytes at offset and puts them on the disk. When the write or the flush fails,
@@ -67,10 +65,6 @@ public:
     // Whether the last failing Open gave up because another holder kept the lock past the
     // wait: a caller with many files tries the others and comes back to this one.
     bool Busy() const { return Busy_; }
-
-    // Whether anything stands at path: a file, or something a file cannot be opened
-    // through (a link, a folder), which Open then names in its error.
-    static bool Exists(const QString &path);
 
 private:
     enum class Lock_Try { Taken, Busy, Failed };

@@ -74,16 +74,6 @@ Shared_File::Lock_Try Shared_File::Try_Lock(Lock lock)
     return Lock_Try::Failed;
 }
 
-std::optional<uint64_t> Shared_File::Size()
-{
-    struct stat st;
-    if (::fstat(Fd(Handle_), &st) < 0) {
-        Fail(System_Error_Text(errno));
-        return std::nullopt;
-    }
-    return uint64_t(st.st_size);
-}
-
 std::optional<size_t> Shared_File::Read_At(void *data, size_t n, uint64_t offset)
 {
     auto *p = static_cast<char *>(data);
@@ -134,12 +124,6 @@ void Shared_File::Close() noexcept
         ::close(Fd(Handle_));
     Handle_ = -1;
     Locked_ = Lock::None;
-}
-
-bool Shared_File::Exists(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 } // namespace zp

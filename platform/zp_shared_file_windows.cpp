@@ -95,16 +95,6 @@ Shared_File::Lock_Try Shared_File::Try_Lock(Lock lock)
     return Lock_Try::Failed;
 }
 
-std::optional<uint64_t> Shared_File::Size()
-{
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(Handle_Of(Handle_), &size)) {
-        Fail(System_Error_Text(GetLastError()));
-        return std::nullopt;
-    }
-    return uint64_t(size.QuadPart);
-}
-
 std::optional<size_t> Shared_File::Read_At(void *data, size_t n, uint64_t offset)
 {
     auto *p = static_cast<char *>(data);
@@ -164,7 +154,5 @@ void Shared_File::Close() noexcept
     Handle_ = -1;
     Locked_ = Lock::None;
 }
-
-bool Shared_File::Exists(const QString &path) { return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES; }
 
 } // namespace zp

@@ -109,7 +109,7 @@ std::optional<Journal> Load_Folder(const QString &folder, const std::function<bo
 // records are taken as they are: the fuzzing of the protocol reader feeds it any bytes.
 Journal Load_Records(const QString &path, const std::vector<vt::Prot_Rec> &records, const QString &cut = {});
 
-// A stored date text's day as the retest rule reads it too: its preferred reading
+// A stored date text's day as the testing review reads it too: its preferred reading
 // (stored_date.h), a null date for a text that is no date.
 using vt::Parse_Date;
 

@@ -1,8 +1,9 @@
 // The protocol file: the record layout against a fixture built byte by byte, short texts,
-// file names, cut and empty files, the retest scan, the review's read, write failures,
-// files a hostile student or a broken disk leaves, the lock, and appends from several
-// processes at once.
+// file names, cut and empty files, the review's choice of answers, write failures, files a
+// hostile student or a broken disk leaves, the lock, and appends from several processes at
+// once.
 #include "protocol.h"
+#include "review.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -157,10 +158,16 @@ QByteArray File_Of(const std::vector<vt::Prot_Rec> &recs)
     return bytes;
 }
 
-std::vector<vt::Prot_Rec> Read_All(const QString &path)
+std::vector<vt::Prot_Rec> Read_All(const QString &path, std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait)
 {
     std::vector<vt::Prot_Rec> recs;
-    vt::Read_All_Records(path, recs);
+    vt::Read_Protocol(
+        path,
+        [&](const vt::Prot_Rec &r) {
+            recs.push_back(r);
+            return true;
+        },
+        lock_wait);
     return recs;
 }
 
@@ -459,11 +466,6 @@ TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
                                    }),
                  vt::Protocol_Error);
     EXPECT_EQ(seen, (std::vector<QString>{"a", "b", "c"}));
-    // The bulk read keeps the whole records before the cut, in a buffer that held more.
-    std::vector<vt::Prot_Rec> bulk(5);
-    EXPECT_THROW(vt::Read_All_Records(Path(), bulk), vt::Protocol_Error);
-    ASSERT_EQ(bulk.size(), 3u);
-    EXPECT_EQ(vt::Get_Short(bulk[2].Time, 8), "c");
 
     const vt::Prot_Rec answer = Rec("17.12.24", Training, "d");
     Append(Path(), answer);
@@ -471,9 +473,6 @@ TEST_F(Protocol, CutFileFailsAtTheCutRecordAndTheNextAnswerMendsIt)
     EXPECT_EQ(after.size(), 1024);
     EXPECT_EQ(after, whole + Bytes(answer));
     EXPECT_EQ(Read_All(Path()).size(), 4u);
-    vt::Read_All_Records(Path(), bulk);
-    EXPECT_EQ(bulk.size(), 4u);
-    EXPECT_THROW(vt::Read_All_Records(Path(QStringLiteral("missing.pkd")), bulk), vt::Protocol_Error);
 }
 
 TEST_F(Protocol, ReaderStopsWhenAskedWithoutMeetingTheCut)
@@ -507,140 +506,56 @@ TEST_F(Protocol, EmptyFileHoldsNoRecord)
 {
     Write_File(Path(), {});
     EXPECT_TRUE(Read_All(Path()).empty());
-    const vt::Review_Read review = vt::Read_Review_Tail(Path());
-    EXPECT_FALSE(review.Has_First);
-    EXPECT_TRUE(review.Candidates.empty());
-    const vt::Retest_Check check = vt::Check_Retest(Path(), QDate(2024, 12, 17));
-    EXPECT_FALSE(check.Tested);
-    EXPECT_TRUE(check.Problem.isEmpty());
 }
 
-TEST_F(Protocol, RetestScan)
-{
-    const QDate day(2024, 12, 17);
-    const QString today = QStringLiteral("17.12.24");
-    const QByteArray cut_match = Bytes(Rec(today, Testing)).left(100);
-    struct Case {
-        const char *What;
-        QByteArray File;
-        bool Tested;
-    };
-    const Case cases[] = {
-        {"match in the first record", File_Of({Rec(today, Testing)}), true},
-        {"match after others", File_Of({Rec("16.12.24", Testing), Rec(today, Training), Rec(today, Testing)}), true},
-        {"training records only", File_Of({Rec(today, Training), Rec(today, Training)}), false},
-        {"tests of other days", File_Of({Rec("16.12.24", Testing), Rec("17.12.23", Testing)}), false},
-        {"cut before a match", File_Of({Rec("16.12.24", Testing)}) + cut_match, false},
-        {"match before a cut", File_Of({Rec(today, Testing)}) + cut_match, true},
-        {"stored date cut to 8", File_Of({Rec("17.12.2024", Testing)}), false},
-        {"mode one letter short", File_Of({Rec(today, "Тестировани")}), false},
-        {"mode of another case", File_Of({Rec(today, "тестирование")}), false},
-        {"empty date", File_Of({Rec("", Testing)}), false},
-        // Written under other locales by earlier versions.
-        {"month first", File_Of({Rec("12/17/24", Testing)}), true},
-        {"day first with slashes", File_Of({Rec("17/12/24", Testing)}), true},
-        {"year first", File_Of({Rec("24-12-17", Testing)}), true},
-        {"year first with dots is another day", File_Of({Rec("24.12.17", Testing)}), false},
-        {"month first with dots is another day", File_Of({Rec("12.17.24", Testing)}), false},
-        {"year last but day and month of another order", File_Of({Rec("24/17/12", Testing)}), false},
-        {"mixed separators", File_Of({Rec("12/17-24", Testing)}), false},
-        {"other day month first", File_Of({Rec("12/16/24", Testing)}), false},
-        {"empty file", QByteArray(), false},
-    };
-    for (const Case &c : cases) {
-        Write_File(Path(), c.File);
-        const vt::Retest_Check check = vt::Check_Retest(Path(), day);
-        EXPECT_EQ(check.Tested, c.Tested) << c.What;
-        EXPECT_TRUE(check.Problem.isEmpty()) << c.What;
-    }
-    // A length byte beyond the capacity is read as the capacity.
-    QByteArray b = Bytes(Rec(today, Testing));
-    b[54] = char(13);
-    Write_File(Path(), b);
-    EXPECT_TRUE(vt::Check_Retest(Path(), day).Tested);
-    b[35] = char(200);
-    Write_File(Path(), b);
-    EXPECT_TRUE(vt::Check_Retest(Path(), day).Tested);
-
-    const vt::Retest_Check missing = vt::Check_Retest(Path(QStringLiteral("missing.pkd")), day);
-    EXPECT_FALSE(missing.Tested);
-    EXPECT_TRUE(missing.Problem.isEmpty());
-}
-
-TEST_F(Protocol, ReviewReadsTheFirstRecordAndTheLast200Answers)
-{
-    std::vector<vt::Prot_Rec> recs = {Rec("17.12.24", Training, "first")};
-    for (unsigned n = 1; n <= 250; ++n)
-        recs.push_back(Rec("17.12.24", Training, QString::number(n)));
-
-    const auto answers_of = [](const vt::Review_Read &r) {
-        std::vector<QString> times;
-        for (const vt::Prot_Rec &c : r.Candidates)
-            times.push_back(vt::Get_Short(c.Time, 8));
-        return times;
-    };
-    const auto numbers = [](unsigned from, unsigned to) {
-        std::vector<QString> v;
-        for (unsigned n = from; n <= to; ++n)
-            v.push_back(QString::number(n));
-        return v;
-    };
-
-    Write_File(Path(), File_Of({recs.begin(), recs.begin() + 4}));
-    vt::Review_Read r = vt::Read_Review_Tail(Path());
-    ASSERT_TRUE(r.Has_First);
-    EXPECT_EQ(vt::Get_Short(r.First.Time, 8), QStringLiteral("first"));
-    EXPECT_EQ(answers_of(r), numbers(1, 3));
-
-    Write_File(Path(), File_Of(recs));
-    r = vt::Read_Review_Tail(Path());
-    EXPECT_EQ(vt::Get_Short(r.First.Time, 8), QStringLiteral("first"));
-    EXPECT_EQ(answers_of(r), numbers(51, 250));
-
-    r = vt::Read_Review_Tail(Path(), 5);
-    EXPECT_EQ(answers_of(r), numbers(246, 250));
-
-    Write_File(Path(), File_Of({recs[0]}));
-    r = vt::Read_Review_Tail(Path());
-    EXPECT_TRUE(r.Has_First);
-    EXPECT_TRUE(r.Candidates.empty());
-}
-
-TEST_F(Protocol, ReviewReadFailsOnCutOrMissingFiles)
+TEST_F(Protocol, ReadFailsOnCutOrMissingFilesNamingTheFile)
 {
     Write_File(Path(), File_Of({Rec("17.12.24", Training), Rec("17.12.24", Training)}) + QByteArray(5, 'x'));
     try {
-        vt::Read_Review_Tail(Path());
+        Read_All(Path());
         FAIL() << "a cut file was read";
     } catch (const vt::Protocol_Error &e) {
         const QString what = QString::fromUtf8(e.what());
         EXPECT_TRUE(what.startsWith(QStringLiteral("Ошибка чтения протокола ") + Path())) << e.what();
         EXPECT_TRUE(what.contains(QStringLiteral("неполная"))) << e.what();
     }
-    EXPECT_THROW(vt::Read_Review_Tail(Path(QStringLiteral("missing.pkd"))), vt::Protocol_Error);
-    EXPECT_THROW(vt::Read_Protocol(Path(QStringLiteral("missing.pkd")), [](const vt::Prot_Rec &) { return true; }),
-                 vt::Protocol_Error);
+    try {
+        Read_All(Path(QStringLiteral("missing.pkd")));
+        FAIL() << "a missing file was read";
+    } catch (const vt::Protocol_Error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Ошибка чтения протокола ") + Path(QStringLiteral("missing.pkd"))
+                      + QStringLiteral(": Нет такого файла или каталога"));
+    }
 }
 
 TEST(ReviewSelection, TestingKeepsTodaysTestsInFileOrder)
 {
     const QString today = QStringLiteral("17.12.24");
     const QDate day(2024, 12, 17);
+    // clang-format off
     const std::vector<vt::Prot_Rec> candidates = {
-        Rec(today, Testing, "a"), Rec(today, Training, "b"),        Rec("16.12.24", Testing, "c"),
-        Rec(today, Testing, "d"), Rec(today, "Тестирование!", "e"), // 13 characters: cut to 12
+        Rec(today, Testing, "a"),
+        Rec(today, Training, "b"),
+        Rec("16.12.24", Testing, "c"),
+        Rec(today, Testing, "d"),
+        Rec(today, "Тестирование!", "e"), // 13 characters: cut to 12
+        Rec(today, "Тестировани", "f"), // the mode is matched whole, in its letter case
+        Rec(today, "тестирование", "g"),
     };
+    // clang-format on
     const auto times = [](const std::vector<vt::Prot_Rec> &recs) {
         std::vector<QString> t;
         for (const vt::Prot_Rec &r : recs)
             t.push_back(vt::Get_Short(r.Time, 8));
         return t;
     };
-    EXPECT_EQ(times(vt::Select_Review(candidates, true, day)), (std::vector<QString>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(times(vt::Select_Review(candidates, true, day)),
+              (std::vector<QString>{"a", "b", "c", "d", "e", "f", "g"}));
     EXPECT_EQ(times(vt::Select_Review(candidates, false, day)), (std::vector<QString>{"a", "d", "e"}));
     EXPECT_TRUE(vt::Select_Review(candidates, false, day.addDays(1)).empty());
     // A test of today written under another locale is today's too.
-    EXPECT_EQ(times(vt::Select_Review({Rec("12/17/24", Testing, "f")}, false, day)), std::vector<QString>{"f"});
+    EXPECT_EQ(times(vt::Select_Review({Rec("12/17/24", Testing, "h")}, false, day)), std::vector<QString>{"h"});
 }
 
 TEST_F(Protocol, WriteFailuresAreProtocolErrors)
@@ -750,7 +665,6 @@ TEST_F(Protocol, LinksPipesAndDevicesAreNeverReadOrWrittenThrough)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = Path(QString::fromLatin1(c.Name));
-        EXPECT_TRUE(vt::Protocol_Exists(path));
         const QString cause = QStringLiteral(": ") + QString::fromUtf8(c.Cause);
         for (const auto missing : {vt::If_Missing::Create, vt::If_Missing::Fail}) {
             try {
@@ -761,19 +675,14 @@ TEST_F(Protocol, LinksPipesAndDevicesAreNeverReadOrWrittenThrough)
             }
         }
         try {
-            vt::Read_Review_Tail(path);
+            Read_All(path);
             ADD_FAILURE() << "read through";
         } catch (const vt::Protocol_Error &e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка чтения протокола ") + path + cause);
         }
-        EXPECT_THROW(Read_All(path), vt::Protocol_Error);
-        const vt::Retest_Check check = vt::Check_Retest(path, QDate(2024, 12, 17));
-        EXPECT_FALSE(check.Tested);
-        EXPECT_EQ(check.Problem, QStringLiteral("Ошибка чтения протокола ") + path + cause);
     }
     EXPECT_EQ(Read_File(target), theirs);
     EXPECT_FALSE(QFile::exists(Path("nowhere")));
-    EXPECT_FALSE(vt::Protocol_Exists(Path("nowhere")));
 }
 
 TEST_F(Protocol, TheLockIsOneBytePastTheRecordsNeverTheRecords)
@@ -786,7 +695,6 @@ TEST_F(Protocol, TheLockIsOneBytePastTheRecordsNeverTheRecords)
     records.Release_After(std::chrono::seconds(10));
     Append(Path(), Rec("17.12.24", Training, "b"));
     EXPECT_EQ(Read_All(Path()).size(), 3u);
-    EXPECT_FALSE(vt::Check_Retest(Path(), QDate(2024, 12, 17)).Tested);
     EXPECT_FALSE(records.Released) << "waited on a lock over the records";
 }
 
@@ -801,15 +709,12 @@ TEST_F(Protocol, ReadersWaitForAWriterAndWritersForReaders)
         Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
         ASSERT_TRUE(writer.Taken);
         writer.Release_After(Held_For);
-        const vt::Retest_Check check = vt::Check_Retest(Path(), QDate(2024, 12, 17));
-        EXPECT_TRUE(writer.Released) << "read while a record was being written";
-        EXPECT_TRUE(check.Tested);
-    }
-    {
-        Held_Lock writer(Path(), F_WRLCK, Lock_Byte, 1);
-        writer.Release_After(Held_For);
-        EXPECT_EQ(Read_All(Path()).size(), 2u);
-        EXPECT_TRUE(writer.Released);
+        std::vector<bool> released_at_visit;
+        vt::Read_Protocol(Path(), [&](const vt::Prot_Rec &) {
+            released_at_visit.push_back(writer.Released);
+            return true;
+        });
+        EXPECT_EQ(released_at_visit, (std::vector<bool>{true, true})) << "read while a record was being written";
     }
     {
         Held_Lock reader(Path(), F_RDLCK, Lock_Byte, 1);
@@ -817,8 +722,14 @@ TEST_F(Protocol, ReadersWaitForAWriterAndWritersForReaders)
         reader.Release_After(Held_For);
         Append(Path(), Rec("17.12.24", Testing, "b"));
         EXPECT_TRUE(reader.Released) << "wrote while another computer read";
-        // Readers share the lock with one another.
-        EXPECT_EQ(vt::Read_Review_Tail(Path()).Candidates.size(), 2u);
+    }
+    {
+        // Readers share the lock with one another: a reader never waits for another.
+        Held_Lock reader(Path(), F_RDLCK, Lock_Byte, 1);
+        ASSERT_TRUE(reader.Taken);
+        reader.Release_After(std::chrono::seconds(10));
+        EXPECT_EQ(Read_All(Path()).size(), 3u);
+        EXPECT_FALSE(reader.Released) << "waited for another reader";
     }
 }
 
@@ -839,8 +750,12 @@ TEST_F(Protocol, ALockHeldTooLongFailsWithAClearMessage)
     } catch (const vt::Protocol_Error &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка записи протокола ") + Path() + busy);
     }
-    EXPECT_EQ(vt::Check_Retest(Path(), QDate(2024, 12, 17), Short_Wait).Problem,
-              QStringLiteral("Ошибка чтения протокола ") + Path() + busy);
+    try {
+        Read_All(Path(), Short_Wait);
+        ADD_FAILURE() << "read under another writer's lock";
+    } catch (const vt::Protocol_Error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка чтения протокола ") + Path() + busy);
+    }
     EXPECT_FALSE(writer.Released);
     EXPECT_EQ(Read_File(Path()), before);
 }

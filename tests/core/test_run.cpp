@@ -189,7 +189,6 @@ TEST_F(Run_Test, CreationShowsOneDrawnDiagramAndSchemeAndStartPutsTheFirstQuesti
     EXPECT_EQ(Shown(vt::Caption::Ques_Num), "1");
     ASSERT_EQ(View.Lines.size(), 1);
     EXPECT_EQ(View.Lines[0], QString::fromUtf8(vt::Bank(1)->Text1) + QString::fromUtf8(vt::Bank(1)->Text2));
-    EXPECT_EQ(S().First_Answer, 1);
 }
 
 TEST_F(Run_Test, MarkingFollowsTheQuestionKind)
@@ -307,7 +306,6 @@ TEST_F(Run_Test, AnAnswerTheWriterDoesNotRecordLeavesTheCountersAsTheyWere)
         }
         EXPECT_EQ(S().Good_Count, 0u);
         EXPECT_EQ(Shown(vt::Caption::Good_Que_Num), good_before);
-        EXPECT_EQ(S().First_Answer, 1);
         EXPECT_EQ(S().Que_Id, 3) << "the question stays for another try";
         // The second time the date is known and the append itself is refused.
         if (attempt == 0)
@@ -317,7 +315,6 @@ TEST_F(Run_Test, AnAnswerTheWriterDoesNotRecordLeavesTheCountersAsTheyWere)
     Writer->Refusal.clear();
     Run.Answer();
     EXPECT_EQ(S().Good_Count, 1u);
-    EXPECT_EQ(S().First_Answer, 0);
     EXPECT_EQ(S().Que_Id, 4);
     EXPECT_EQ(Writer->Records.size(), 2u);
 }

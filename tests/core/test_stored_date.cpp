@@ -1,12 +1,9 @@
 // Stored date texts as the two readers of them see them: the journal, which dates each run,
-// and the retest rule (with the testing review's choice of answers), which asks whether a
-// record is a test of today. Every text has the same days for both.
+// and the testing review's choice of answers, which asks whether a record is a test of
+// today. Every text has the same days for both.
 #include "journal_data.h"
-#include "protocol.h"
+#include "review.h"
 #include "stored_date.h"
-
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -76,20 +73,13 @@ TEST(StoredDate, ReadingsInTheirOrder)
     }
 }
 
-TEST(StoredDate, JournalAndRetestRuleAgreeOnEveryText)
+TEST(StoredDate, JournalAndReviewAgreeOnEveryText)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("p.pkd"));
     for (const Case &c : Cases) {
         SCOPED_TRACE(c.Text);
-        const QString text = QString::fromUtf8(c.Text);
         vt::Prot_Rec rec{};
-        vt::Set_Short(rec.Date, 8, text);
+        vt::Set_Short(rec.Date, 8, QString::fromUtf8(c.Text));
         vt::Set_Short(rec.Regim, 12, vt::Regim_Testing);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(reinterpret_cast<const char *>(&rec), sizeof rec), qint64(sizeof rec));
-        file.close();
 
         // The journal's day of the run is the preferred reading.
         const QDate journal_day = jr::Parse_Date(vt::Get_Short(rec.Date, 8));
@@ -97,7 +87,6 @@ TEST(StoredDate, JournalAndRetestRuleAgreeOnEveryText)
         // A test on a day the text stands for is a test of that day, and of no other.
         for (const QDate &day : Probes(c)) {
             const bool stands_for = std::find(c.Days.begin(), c.Days.end(), day) != c.Days.end();
-            EXPECT_EQ(vt::Check_Retest(path, day).Tested, stands_for) << day.toString(Qt::ISODate).toStdString();
             EXPECT_EQ(vt::Select_Review({rec}, false, day).size(), stands_for ? 1u : 0u)
                 << day.toString(Qt::ISODate).toStdString();
         }

@@ -182,7 +182,6 @@ TEST_F(Module_Test, AFirstAnswerThatCannotCreateTheFileIsRetried)
     blocker.close();
     Answer(true);
     EXPECT_EQ(zp::seam::Take_Recorded().size(), 1);
-    EXPECT_EQ(S().First_Answer, 1);
     EXPECT_EQ(S().Good_Count, 0u);
     ASSERT_TRUE(QFile::remove("Report"));
     Click(Btn("But_Answer"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -18,18 +19,16 @@ const char *const Read_Failed = "Ошибка чтения протокола";
 // the block in the processor's cache while it is scanned.
 constexpr size_t Block_Records = 1024;
 
-[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason,
-                       Protocol_Error::Cause cause = Protocol_Error::Cause::Other)
+[[noreturn]] void Fail(const char *what, const QString &path, const QString &reason)
 {
     throw Protocol_Error(
-        (QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path) + QStringLiteral(": ") + reason).toStdString(), cause);
+        (QString::fromUtf8(what) + u' ' + zp::Elide_Middle(path) + QStringLiteral(": ") + reason).toStdString());
 }
 
 [[noreturn]] void Fail_Cut(const QString &path, uint64_t size)
 {
     Fail(Read_Failed, path,
-         QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)").arg(size).arg(Prot_Rec_Size),
-         Protocol_Error::Cause::Cut_Record);
+         QStringLiteral("последняя запись неполная (длина файла %1 байт не кратна %2)").arg(size).arg(Prot_Rec_Size));
 }
 
 // Readers share the lock, writers hold it alone.
@@ -37,8 +36,7 @@ void Open(zp::Shared_File &file, const QString &path, Access access, std::chrono
 {
     const bool read = access == Access::Read;
     if (!file.Open(path, access, read ? zp::Shared_File::Lock::Shared : zp::Shared_File::Lock::Exclusive, lock_wait))
-        Fail(read ? Read_Failed : Write_Failed, path, file.Error(),
-             file.Missing() ? Protocol_Error::Cause::Missing : Protocol_Error::Cause::Other);
+        Fail(read ? Read_Failed : Write_Failed, path, file.Error());
 }
 
 // Reads up to n bytes at offset, fewer only where the file ends.
@@ -51,8 +49,6 @@ size_t Read(zp::Shared_File &file, const QString &path, void *data, size_t n, ui
 }
 
 } // namespace
-
-bool Protocol_Exists(const QString &path) { return zp::Shared_File::Exists(path); }
 
 void Append_Answer(const QString &path, const Prot_Rec &first, const Prot_Rec &rec, If_Missing missing,
                    std::chrono::milliseconds lock_wait)
@@ -94,54 +90,6 @@ void Read_Protocol_Blocks(const QString &path, const std::function<bool(std::spa
         if (got < block.size() * Prot_Rec_Size)
             return;
     }
-}
-
-void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records, std::chrono::milliseconds lock_wait)
-{
-    uint64_t size = 0;
-    size_t got = 0;
-    try {
-        zp::Shared_File file;
-        Open(file, path, Access::Read, lock_wait);
-        size = file.Opened_Size();
-        // Records already in the buffer are overwritten, not cleared first.
-        records.resize(size_t(size / Prot_Rec_Size));
-        got = Read(file, path, records.data(), records.size() * Prot_Rec_Size, 0);
-    } catch (const Protocol_Error &) {
-        records.clear(); // nothing half read is handed on
-        throw;
-    }
-    // A file that another program shrinks meanwhile gives the records still there.
-    records.resize(got / Prot_Rec_Size);
-    if (size % Prot_Rec_Size != 0)
-        Fail_Cut(path, size);
-}
-
-Review_Read Read_Review_Tail(const QString &path, size_t max_candidates, std::chrono::milliseconds lock_wait)
-{
-    zp::Shared_File file;
-    Open(file, path, Access::Read, lock_wait);
-    const uint64_t size = file.Opened_Size();
-    if (size % Prot_Rec_Size != 0)
-        Fail_Cut(path, size);
-    const uint64_t records = size / Prot_Rec_Size;
-    Review_Read result;
-    if (records == 0)
-        return result;
-
-    const size_t answers = size_t(std::min<uint64_t>(records - 1, max_candidates));
-    result.Candidates.resize(answers);
-    const uint64_t tail = (records - answers) * Prot_Rec_Size;
-    // The file may have been cut meanwhile by another program; a short read is a cut record.
-    if (Read(file, path, &result.First, Prot_Rec_Size, 0) != Prot_Rec_Size
-        || Read(file, path, result.Candidates.data(), answers * Prot_Rec_Size, tail) != answers * Prot_Rec_Size) {
-        const std::optional<uint64_t> now = file.Size();
-        if (!now)
-            Fail(Read_Failed, path, file.Error());
-        Fail_Cut(path, *now);
-    }
-    result.Has_First = true;
-    return result;
 }
 
 } // namespace vt

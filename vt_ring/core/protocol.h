@@ -4,7 +4,6 @@
 
 #include "prot_name.h"
 #include "prot_record.h"
-#include "retest.h"
 
 #include "zp_shared_file.h"
 
@@ -15,7 +14,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace vt {
 
@@ -24,14 +22,8 @@ namespace vt {
 // "Ошибка записи протокола Report/Иванов.pkd: Нет места на устройстве".
 class Protocol_Error : public std::runtime_error {
 public:
-    enum class Cause { Missing, Cut_Record, Other };
-    Protocol_Error(const std::string &what, Cause cause) : runtime_error(what), Why(cause) {}
-    Cause Why;
+    using runtime_error::runtime_error;
 };
-
-// Whether anything stands at path: a file, or something a file could not be opened
-// through (a link, a folder), which the operations below then name in their error.
-bool Protocol_Exists(const QString &path);
 
 // Protocol files lie in a folder every computer of a lab shares and any student can write
 // to: every operation goes through zp::Shared_File, writers holding its lock exclusively
@@ -58,24 +50,5 @@ void Read_Protocol(const QString &path, const std::function<bool(const Prot_Rec 
 // scan of a file that grows for years costs little more than reading it).
 void Read_Protocol_Blocks(const QString &path, const std::function<bool(std::span<const Prot_Rec>)> &visit,
                           std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
-// Every whole record of the file into records (its old content replaced), read in one go
-// under the readers' lock: the journal reads whole folders of protocols. records keeps its
-// capacity between calls, so a caller reading many files reuses one buffer. Throws
-// Protocol_Error when the file cannot be opened or read (records then empty), or a cut
-// last record is met (records then holds the whole records before it).
-void Read_All_Records(const QString &path, std::vector<Prot_Rec> &records,
-                      std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
-
-// The review's read: record 0 and the last min(max_candidates, n - 1) answer records,
-// read from the end, so that the cost does not grow with the file. Throws Protocol_Error
-// when the file cannot be opened or read, or its length is not a whole number of records.
-// An empty file gives no first record and no answers.
-struct Review_Read {
-    bool Has_First = false;
-    Prot_Rec First{};
-    std::vector<Prot_Rec> Candidates;
-};
-Review_Read Read_Review_Tail(const QString &path, size_t max_candidates = 200,
-                             std::chrono::milliseconds lock_wait = zp::Default_Lock_Wait);
 
 } // namespace vt

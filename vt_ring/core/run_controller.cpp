@@ -3,6 +3,7 @@
 #include "crank_model.h"
 #include "diagrams.h"
 #include "question_bank.h"
+#include "review.h"
 #include "sequencing.h"
 #include "stored_date.h"
 #include "zplatform.h"
@@ -90,7 +91,6 @@ void Run_Controller::Start(TPup_Data *record)
     Set_Caption(Caption::L_Name, Record_Text(record->Name));
     Set_Caption(Caption::L_Group, Record_Text(record->Group));
     State_.Prot_Name = Protocol_Path(Caption_Of(Caption::L_Name));
-    State_.First_Answer = 1;
     Set_Mode_Display(Training());
     // The writer starts with the run, and its clock dates the run: the caller's clock or
     // zone cannot make a second test day of the same day. Without a date now, the first
@@ -286,7 +286,7 @@ void Run_Controller::Answer()
     // has the answer on the disk, so a refused or failed write leaves the press without
     // effect.
     if (const zp::Result<> dated = Know_Run_Date(); !dated)
-        throw Protocol_Error(dated.Message().toStdString(), Protocol_Error::Cause::Other);
+        throw Protocol_Error(dated.Message().toStdString());
     Prot_Rec &rec = Staged(s.Que_Count);
     rec.No = Count_Byte(s.Que_Count);
     rec.Diag = s.Diag_Num;
@@ -314,8 +314,7 @@ void Run_Controller::Answer()
     Set_Short(first.Group, 9, Caption_Of(Caption::L_Group));
     Set_Short(first.Regim, 12, Caption_Of(Caption::L_Regim));
     if (const zp::Result<> written = Writer().Append(Caption_Of(Caption::L_Name), first, rec); !written)
-        throw Protocol_Error(written.Message().toStdString(), Protocol_Error::Cause::Other);
-    s.First_Answer = 0;
+        throw Protocol_Error(written.Message().toStdString());
 
     s.Good_Count = good;
     s.Cur_Mark = mark;

@@ -27,7 +27,6 @@ struct Run_State {
     // empty until the writer has told it.
     QString Run_Date;
     std::vector<Prot_Rec> Prot_Recs = std::vector<Prot_Rec>(Prot_Recs_Size);
-    uint8_t First_Answer = 0;
     uint8_t Diag_Num = 0;
     uint8_t Sch_Num = 0;
     uint8_t Crank_Pos = 0;

@@ -1,7 +1,7 @@
 // The date texts a protocol's Date field holds, read as dates. The module writes
 // "dd.MM.yy"; earlier versions wrote the short date of whatever locale the computer was
-// set to. The retest rule and the lecturer's journal read them here alike, so that a text
-// the journal shows as a day is that day to the retest rule too.
+// set to. The testing review and the lecturer's journal read them here alike, so that a
+// text the journal shows as a day is that day to the review too.
 #pragma once
 
 #include <QDate>
@@ -22,9 +22,9 @@ namespace vt {
 //   other  month/day/year, day/month/year, year/month/day   ("12/17/24", "17/12/24")
 // and only the readings that are real days count: "05/06/24" is 6 May 2024, then 5 June
 // 2024, then 24 June 2005; "12/17/24" is only 17 December 2024. Anything else has no
-// reading. The journal dates a text by its first reading; the retest rule takes a record
+// reading. The journal dates a text by its first reading; the testing review takes a record
 // for a test of today when any of its readings is today, so that a text the computer that
-// wrote it meant as today is never let through.
+// wrote it meant as today is never left out.
 struct Date_Readings {
     std::array<QDate, 3> Days;
     int Count = 0;
@@ -40,8 +40,8 @@ Date_Readings Read_Date(QStringView text);
 QDate Parse_Date(QStringView text);
 
 // Whether a Date field (a short text of capacity 8) stands for one given day in any of its
-// readings. The retest scan runs this on every record of a file that grows for years, so
-// the module's own "dd.MM.yy" is decided as one machine word; only other texts are read.
+// readings. The module's own "dd.MM.yy", which nearly every record holds, is decided as one
+// machine word; only other texts are read.
 class Day_Matcher {
 public:
     explicit Day_Matcher(const QDate &day);
