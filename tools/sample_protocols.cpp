@@ -221,8 +221,7 @@ std::string Last_Chain(const QString &path)
     if (!file.exists())
         return std::string(vt::ledger::First_Prev);
     if (!file.open(QIODevice::ReadOnly))
-        throw vt::Protocol_Error("Журнал учёта не прочитан: " + file.errorString().toStdString(),
-                                 vt::Protocol_Error::Cause::Other);
+        throw vt::Protocol_Error("Журнал учёта не прочитан: " + file.errorString().toStdString());
     const QByteArray text = file.readAll();
     if (text.isEmpty())
         return std::string(vt::ledger::First_Prev);
@@ -231,7 +230,7 @@ std::string Last_Chain(const QString &path)
     std::string why;
     const auto last = vt::ledger::Parse_Line(std::string_view(text.constData() + start, size_t(end - start)), &why);
     if (!last)
-        throw vt::Protocol_Error("Последняя строка журнала учёта испорчена: " + why, vt::Protocol_Error::Cause::Other);
+        throw vt::Protocol_Error("Последняя строка журнала учёта испорчена: " + why);
     return last->Chain;
 }
 
@@ -256,8 +255,7 @@ void Write_Ledger(const QString &path, const std::vector<Group_Result> &groups)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)
         || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush())
-        throw vt::Protocol_Error("Журнал учёта не записан: " + file.errorString().toStdString(),
-                                 vt::Protocol_Error::Cause::Other);
+        throw vt::Protocol_Error("Журнал учёта не записан: " + file.errorString().toStdString());
 }
 
 } // namespace
