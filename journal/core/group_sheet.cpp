@@ -268,8 +268,8 @@ constexpr double Column_Widths[] = {
     17, // Ответов
     18, // Верных
     15, // Время
-    23, // Оценка
-    30, // Примечание
+    27, // Оценка: «не выполнен» whole
+    26, // Примечание
 };
 // clang-format on
 static_assert(std::size(Column_Widths) == size_t(Sheet_Column::Count));
