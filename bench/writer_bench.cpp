@@ -1,7 +1,7 @@
 // One answer recorded through a running writer program (request, checks, the protocol's and
 // the ledger's flushes, reply) side by side with the direct append it replaces, on the same
 // folder.
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "prot_layout.h"
 #include "protocol.h"
 
@@ -37,7 +37,7 @@ std::string Today()
 
 void Set(uint8_t *field, size_t capacity, const std::string &utf8)
 {
-    const std::string bytes = vt::cp1251::From_Utf8(utf8)->substr(0, capacity);
+    const std::string bytes = zp::cp1251::From_Utf8(utf8)->substr(0, capacity);
     std::memset(field, 0, capacity + 1);
     field[0] = uint8_t(bytes.size());
     std::memcpy(field + 1, bytes.data(), bytes.size());

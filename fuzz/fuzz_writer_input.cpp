@@ -2,7 +2,7 @@
 // reads its standard input, and each append's name and records checked as the writer checks
 // them before it touches a file (the answer before it in the stream standing for the record
 // the protocol ends with).
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "file_name.h"
 #include "prot_layout.h"
 #include "record_check.h"
@@ -34,7 +34,7 @@ void Check_Append(const vt::writer::Append_Request &request, const vt::Prot_Rec 
     const std::string &name = request.Name;
     const vt::Prot_Rec &first = request.First;
     const vt::Prot_Rec &rec = request.Record;
-    const std::optional<std::string> name_cp1251 = vt::cp1251::From_Utf8(name);
+    const std::optional<std::string> name_cp1251 = zp::cp1251::From_Utf8(name);
     if (!name_cp1251)
         return;
     // The file lies in the report folder, fits the file systems, and leads back to the name.

@@ -1,6 +1,6 @@
 #include "data_folder.h"
 
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "file_name.h"
 #include "ledger.h"
 #include "record_check.h"
@@ -49,7 +49,7 @@ struct Protocol {
 
 std::optional<Protocol> Protocol_Of(const std::string &name, std::string &why)
 {
-    auto cp1251 = cp1251::From_Utf8(name);
+    auto cp1251 = zp::cp1251::From_Utf8(name);
     if (!cp1251) {
         why = "Имя студента не в кодировке UTF-8.";
         return std::nullopt;
@@ -360,7 +360,7 @@ Answer Data_Folder::Retest(const std::string &name, const std::string &group)
 {
     std::string why;
     const auto protocol = Protocol_Of(name, why);
-    const auto group_cp1251 = cp1251::From_Utf8(group);
+    const auto group_cp1251 = zp::cp1251::From_Utf8(group);
     if (!protocol)
         return Refused(why);
     if (!group_cp1251)
@@ -431,14 +431,14 @@ Answer Data_Folder::Void(const std::string &name, const std::string &group, cons
                        + "»).");
     std::string why;
     const auto protocol = Protocol_Of(name, why);
-    const auto group_cp1251 = cp1251::From_Utf8(group);
+    const auto group_cp1251 = zp::cp1251::From_Utf8(group);
     if (!protocol)
         return Refused(why);
     if (!group_cp1251)
         return Refused("Название группы не в кодировке UTF-8.");
     if (Trimmed(reason).empty())
         return Refused("Укажите причину отмены теста.");
-    if (!cp1251::Decode_Utf8(reason))
+    if (!zp::cp1251::Decode_Utf8(reason))
         return Refused("Причина отмены не в кодировке UTF-8.");
     if (!Open_Report(why))
         return Refused(why);

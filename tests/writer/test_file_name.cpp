@@ -1,6 +1,6 @@
 // The protocol's file name without Qt: the names stored files already carry, and names that
 // differ only in letter case on a share that ignores case.
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "file_name.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace {
 // How a share that ignores case compares file names: by the cp1251 letters folded.
 std::string Folded(const std::string &utf8)
 {
-    std::string bytes = *vt::cp1251::From_Utf8(utf8);
+    std::string bytes = *zp::cp1251::From_Utf8(utf8);
     std::transform(bytes.begin(), bytes.end(), bytes.begin(),
-                   [](char c) { return char(vt::cp1251::Fold_Case(static_cast<unsigned char>(c))); });
+                   [](char c) { return char(zp::cp1251::Fold_Case(static_cast<unsigned char>(c))); });
     return bytes;
 }
 
@@ -132,23 +132,23 @@ TEST(FileNameRule, LongNamesKeepTheirStartAndADigest)
 
 TEST(Cp1251, ConversionAndCase)
 {
-    EXPECT_EQ(*vt::cp1251::From_Utf8("Тестирование"), "\xD2\xE5\xF1\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5");
-    EXPECT_EQ(vt::cp1251::To_Utf8("\xD2\xF0\xE5\xED\xE8\xF0\xEE\xE2\xEA\xE0"), "Тренировка");
-    EXPECT_EQ(*vt::cp1251::From_Utf8("a€😀ß"), "a\x88??");
-    EXPECT_EQ(vt::cp1251::To_Utf8("\x98"), "\xEF\xBF\xBD");
+    EXPECT_EQ(*zp::cp1251::From_Utf8("Тестирование"), "\xD2\xE5\xF1\xF2\xE8\xF0\xEE\xE2\xE0\xED\xE8\xE5");
+    EXPECT_EQ(zp::cp1251::To_Utf8("\xD2\xF0\xE5\xED\xE8\xF0\xEE\xE2\xEA\xE0"), "Тренировка");
+    EXPECT_EQ(*zp::cp1251::From_Utf8("a€😀ß"), "a\x88??");
+    EXPECT_EQ(zp::cp1251::To_Utf8("\x98"), "\xEF\xBF\xBD");
     for (const char *bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xD0", "\x80"})
-        EXPECT_FALSE(vt::cp1251::From_Utf8(bad)) << "not UTF-8";
-    EXPECT_EQ(vt::cp1251::Fold_Case(0xC0), 0xE0); // А а
-    EXPECT_EQ(vt::cp1251::Fold_Case(0xA8), 0xB8); // Ё ё
-    EXPECT_EQ(vt::cp1251::Fold_Case(0xB2), 0xB3); // І і
-    EXPECT_EQ(vt::cp1251::Fold_Case('Q'), 'q');
-    EXPECT_EQ(vt::cp1251::Fold_Case(0xE0), 0xE0);
-    EXPECT_EQ(vt::cp1251::Fold_Case('%'), '%');
+        EXPECT_FALSE(zp::cp1251::From_Utf8(bad)) << "not UTF-8";
+    EXPECT_EQ(zp::cp1251::Fold_Case(0xC0), 0xE0); // А а
+    EXPECT_EQ(zp::cp1251::Fold_Case(0xA8), 0xB8); // Ё ё
+    EXPECT_EQ(zp::cp1251::Fold_Case(0xB2), 0xB3); // І і
+    EXPECT_EQ(zp::cp1251::Fold_Case('Q'), 'q');
+    EXPECT_EQ(zp::cp1251::Fold_Case(0xE0), 0xE0);
+    EXPECT_EQ(zp::cp1251::Fold_Case('%'), '%');
     // Every byte round-trips through UTF-8 but the undefined one.
     for (int b = 0; b < 256; ++b) {
         const std::string one(1, char(b));
         if (b != 0x98) {
-            EXPECT_EQ(*vt::cp1251::From_Utf8(vt::cp1251::To_Utf8(one)), one) << b;
+            EXPECT_EQ(*zp::cp1251::From_Utf8(zp::cp1251::To_Utf8(one)), one) << b;
         }
     }
 }

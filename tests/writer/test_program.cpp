@@ -1,6 +1,6 @@
 // The writer program itself, driven through its pipes as the module and the journal drive
 // it, on a temporary data folder named by a temporary configuration.
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "file_name.h"
 #include "ledger.h"
 #include "prot_layout.h"
@@ -43,7 +43,7 @@ std::string Own_Group()
 
 void Set(uint8_t *field, size_t capacity, const std::string &utf8)
 {
-    const std::string bytes = vt::cp1251::From_Utf8(utf8)->substr(0, capacity);
+    const std::string bytes = zp::cp1251::From_Utf8(utf8)->substr(0, capacity);
     std::memset(field, 0, capacity + 1);
     field[0] = uint8_t(bytes.size());
     std::memcpy(field + 1, bytes.data(), bytes.size());

@@ -1,5 +1,5 @@
 // The writer's checks of a record, as a table of faults, and its ranges against the module's.
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "record_check.h"
 
 #include "crank_model.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string Name = *vt::cp1251::From_Utf8("Константинопольский Константин");
+const std::string Name = *zp::cp1251::From_Utf8("Константинопольский Константин");
 const std::string Today = "17.12.26";
 const std::string Yesterday = "16.12.26";
 

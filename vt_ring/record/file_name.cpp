@@ -1,6 +1,6 @@
 #include "file_name.h"
 
-#include "cp1251.h"
+#include "zp_cp1251.h"
 #include "zp_sha256.h"
 
 #include <algorithm>
@@ -74,9 +74,9 @@ std::u32string Case_Mask(std::u32string_view name)
     bool word_start = true;
     unsigned nibble = 0, bits = 0;
     for (const char32_t c : name) {
-        const auto byte = static_cast<unsigned char>(cp1251::Byte_Of(c));
-        const bool upper = cp1251::Is_Upper(byte) && cp1251::Char_Of(byte) == c;
-        const bool lower = cp1251::Is_Lower(byte) && cp1251::Char_Of(byte) == c;
+        const auto byte = static_cast<unsigned char>(zp::cp1251::Byte_Of(c));
+        const bool upper = zp::cp1251::Is_Upper(byte) && zp::cp1251::Char_Of(byte) == c;
+        const bool lower = zp::cp1251::Is_Lower(byte) && zp::cp1251::Char_Of(byte) == c;
         if (!upper && !lower) {
             word_start = true;
             continue;
@@ -112,7 +112,7 @@ std::string Safe_File_Name_Utf8(std::string_view name_utf8)
             n = 3;
         else if (b0 >= 0xF0 && b0 <= 0xF4)
             n = 4;
-        const auto one = n <= name_utf8.size() - i ? cp1251::Decode_Utf8(name_utf8.substr(i, n)) : std::nullopt;
+        const auto one = n <= name_utf8.size() - i ? zp::cp1251::Decode_Utf8(name_utf8.substr(i, n)) : std::nullopt;
         if (one) {
             name += (*one)[0];
             i += n;
@@ -143,7 +143,7 @@ std::string Safe_File_Name_Utf8(std::string_view name_utf8)
     if (!mask.empty())
         whole += std::u32string(Case_Mark) + mask;
     if (Utf8_Size(whole) <= Max_Bytes)
-        return cp1251::Encode_Utf8(whole);
+        return zp::cp1251::Encode_Utf8(whole);
 
     const std::string digest = zp::Sha256_Hex(name_utf8).substr(0, 32);
     const size_t budget = Max_Bytes - Digest_Mark.size() - digest.size();
@@ -160,12 +160,12 @@ std::string Safe_File_Name_Utf8(std::string_view name_utf8)
     std::u32string shortened = safe.substr(0, cut);
     shortened += Digest_Mark;
     shortened.append(digest.begin(), digest.end());
-    return cp1251::Encode_Utf8(shortened);
+    return zp::cp1251::Encode_Utf8(shortened);
 }
 
 std::string Name_Of_File_Utf8(std::string_view file_name_utf8)
 {
-    const std::u32string file_name = cp1251::Decode_Utf8(file_name_utf8).value_or(std::u32string());
+    const std::u32string file_name = zp::cp1251::Decode_Utf8(file_name_utf8).value_or(std::u32string());
     std::u32string name;
     name.reserve(file_name.size());
     for (size_t i = 0; i < file_name.size(); ++i) {
@@ -178,13 +178,13 @@ std::string Name_Of_File_Utf8(std::string_view file_name_utf8)
         // Only a digest follows the mark of a shortened name, only the case mask that of a
         // name in unusual case: neither '~' nor '^' is ever escaped.
         if (code == U'~')
-            return cp1251::Encode_Utf8(name + U'\u2026');
+            return zp::cp1251::Encode_Utf8(name + U'\u2026');
         if (code == U'^')
             break;
         name += code;
         i += 2;
     }
-    return cp1251::Encode_Utf8(name);
+    return zp::cp1251::Encode_Utf8(name);
 }
 
 } // namespace vt

@@ -1,13 +1,13 @@
-// Code page 1251 without Qt: the texts of the protocol records, for the writer program. The
-// table is the one the platform layer's Qt conversion uses (0x98, undefined, reads as
-// U+FFFD), so both sides of the writer's requests turn a name into the same bytes.
+// Code page 1251 without Qt: the one table of the code page (0x98, undefined, reads as
+// U+FFFD). The writer program uses it directly and the Qt conversion of the platform layer
+// through it, so both sides of the writer's requests turn a name into the same bytes.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace vt::cp1251 {
+namespace zp::cp1251 {
 
 // The code points of UTF-8 text; nullopt when it is not well-formed UTF-8 (an overlong
 // form, a surrogate, a code point past U+10FFFF, a cut sequence).
@@ -29,4 +29,4 @@ bool Is_Lower(unsigned char byte);
 // The lower case of an upper-case letter; every other byte as it is.
 unsigned char Fold_Case(unsigned char byte);
 
-} // namespace vt::cp1251
+} // namespace zp::cp1251

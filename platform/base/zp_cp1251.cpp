@@ -1,9 +1,9 @@
-#include "cp1251.h"
+#include "zp_cp1251.h"
 
 #include <algorithm>
 #include <array>
 
-namespace vt::cp1251 {
+namespace zp::cp1251 {
 namespace {
 
 constexpr char32_t Undefined = 0xFFFD;
@@ -157,4 +157,4 @@ unsigned char Fold_Case(unsigned char byte)
     return byte;
 }
 
-} // namespace vt::cp1251
+} // namespace zp::cp1251
